@@ -1,0 +1,117 @@
+// The model of one derive input: what the rest of the derive reads instead of the syntax tree.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "attr.h"
+#include "syntax/nodes.h"
+#include "token/error.h"
+
+namespace fw {
+
+class ParamScope;
+
+// How generated code designates a field: by name, or by position with a span.
+struct FieldMember {
+    bool named = false;
+    Ident ident;         // named
+    uint32_t index = 0;  // positional
+    Span span;           // positional: the positional span of the struct or variant
+
+    static FieldMember named_member(Ident ident) { return FieldMember{true, std::move(ident), 0, {}}; }
+    static FieldMember positional(uint32_t index, Span span) {
+        return FieldMember{false, {}, index, span};
+    }
+    // Same name, or same position; spans take no part.
+    friend bool operator==(const FieldMember& a, const FieldMember& b) {
+        if (a.named != b.named) return false;
+        return a.named ? a.ident == b.ident : a.index == b.index;
+    }
+    // The identifier with its span, or the index as an unsuffixed integer literal with the stored
+    // span.
+    void append_to(TokenStream& out) const;
+};
+
+Span member_span(const FieldMember& member);
+
+struct FieldInput {
+    AttrSet attrs;
+    FieldMember member;
+    const Field* syntax = nullptr;
+    const Type* ty = nullptr;
+    bool mentions_type_param = false;
+
+    static Result<std::vector<FieldInput>> build_list(const Fields& fields, const ParamScope& scope,
+                                                      Span positional_span);
+    static Result<FieldInput> build(uint32_t position, const Field& field, const ParamScope& scope,
+                                    Span positional_span);
+
+    // Field roles (prop.cpp).
+    Span span_for_source() const;
+    bool has_backtrace_type() const;
+
+    // Validation (valid.cpp).
+    Status check() const;
+};
+
+struct VariantInput {
+    std::vector<FieldInput> fields;
+    AttrSet attrs;
+    Ident ident;
+    const Variant* syntax = nullptr;
+
+    static Result<VariantInput> build(const Variant& variant, const ParamScope& scope,
+                                      Span enum_positional_span);
+
+    const FieldInput* find_from_field() const;
+    const FieldInput* find_source_field() const;
+    const FieldInput* find_backtrace_field() const;
+    const FieldInput* find_extra_backtrace_field() const;
+
+    Status check() const;
+};
+
+struct StructInput {
+    std::vector<FieldInput> fields;
+    AttrSet attrs;
+    Ident ident;
+    const Generics* input_generics = nullptr;
+
+    static Result<StructInput> build(const ParsedItem& item);
+
+    const FieldInput* find_from_field() const;
+    const FieldInput* find_source_field() const;
+    const FieldInput* find_backtrace_field() const;
+    const FieldInput* find_extra_backtrace_field() const;
+
+    Status check() const;
+};
+
+struct EnumInput {
+    std::vector<VariantInput> variants;
+    AttrSet attrs;
+    Ident ident;
+    const Generics* input_generics = nullptr;
+
+    static Result<EnumInput> build(const ParsedItem& item);
+
+    bool any_source() const;
+    bool shows_display() const;
+    bool any_backtrace() const;
+
+    Status check() const;
+};
+
+struct ErrorInput {
+    std::variant<StructInput, EnumInput> data;
+
+    static Result<ErrorInput> build(const ParsedItem& item);
+    Status check() const;
+
+    bool is_struct() const { return data.index() == 0; }
+};
+
+}  // namespace fw

@@ -1,0 +1,87 @@
+// Helper attributes: reading `#[error(...)]`, `#[source]`, `#[from]` and `#[backtrace]` into an
+// `AttrSet`, the format-argument reader, and printing of `FormatTrait` and `DisplayAttr`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "syntax/nodes.h"
+#include "syntax/parse.h"
+#include "syntax/parser.h"
+#include "token/error.h"
+#include "token/token.h"
+
+namespace fw {
+
+struct FieldInput;
+
+// The formatting traits, in their sort order.
+enum class FormatTrait : uint8_t {
+    Debug, Display, Octal, LowerHex, UpperHex, Pointer, Binary, LowerExp, UpperExp,
+};
+// Appends `::core::fmt::Name`, every token at the call site.
+void append_format_trait(FormatTrait trait, TokenStream& out);
+TokenStream format_trait_tokens(FormatTrait trait);
+
+// (field position, trait) pairs, ordered by position, then by trait.
+using FieldTraits = std::set<std::pair<uint32_t, FormatTrait>>;
+
+// One `#[error("format", args...)]`.
+struct DisplayAttr {
+    const Attribute* syntax = nullptr;
+    LitStr format;
+    TokenStream args;  // normally starts with the comma after the format string
+    FieldTraits field_traits;
+    bool needs_format_args = false;
+    bool uses_as_display = false;
+
+    DisplayAttr clone() const { return *this; }
+
+    // Rewrites the field shorthands of the format string against `fields` (never fails; a format
+    // string it cannot follow is left as written).
+    void rewrite_format(const std::vector<FieldInput>& fields);
+
+    // `__formatter.write_str(format)`, or `::core::write!(__formatter, format args)`.
+    void emit_body(TokenStream& out) const;
+    TokenStream emit_body() const;
+};
+
+// One `#[error(transparent)]`.
+struct TransparentAttr {
+    const Attribute* syntax = nullptr;
+    Span keyword_span;
+};
+
+// The helper attributes of one struct, enum, variant or field.
+struct AttrSet {
+    std::optional<DisplayAttr> display;
+    const Attribute* source = nullptr;
+    const Attribute* backtrace = nullptr;
+    const Attribute* from = nullptr;
+    std::optional<TransparentAttr> transparent;
+
+    static Result<AttrSet> collect(const std::vector<Attribute>& attrs);
+    Status read_error_attr(const Attribute& attr);
+    // The span of the display format literal, else of the `transparent` keyword, else none.
+    std::optional<Span> display_span() const;
+};
+
+Status parse_error_content(const Attribute& attr, std::optional<DisplayAttr>& display,
+                           std::optional<TransparentAttr>& transparent, ParseStream& content);
+
+// The identifier `transparent` inside `#[error(...)]`.
+struct TransparentKeyword {
+    Span span;
+    static bool peek(const ParseStream& input);
+    static Result<TransparentKeyword> parse(ParseStream& input);
+    static constexpr std::string_view display() { return "`transparent`"; }
+};
+
+// Reads the tokens after a display format string to the end of `input`, rewriting the member
+// shorthands `.name`, `.N` and `.N.M` where an expression starts.
+Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start);
+
+}  // namespace fw

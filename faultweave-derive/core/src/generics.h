@@ -1,0 +1,55 @@
+// The item's type parameters, and the where-clause bounds the generators infer.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "attr.h"
+#include "syntax/nodes.h"
+#include "token/token.h"
+
+namespace fw {
+
+// The identifiers of the item's type parameters (not lifetimes, not consts), ordered by text.
+class ParamScope {
+public:
+    static ParamScope build(const Generics& generics);
+    // True when the type is a path naming one of the parameters bare, or has one among the
+    // angle-bracketed type arguments of its segments, by the same rule, at any depth.
+    bool mentioned_in(const Type& ty) const;
+    bool contains(std::string_view text) const;
+
+private:
+    std::vector<const Ident*> params_;
+};
+
+// Where-clause bounds gathered while generating one impl: one predicate per bounded type, types
+// and bounds in first-insert order, repetitions (by printed text) dropped.
+class BoundCollector {
+public:
+    BoundCollector() = default;
+    static BoundCollector create() { return BoundCollector(); }
+
+    void add(const TokenStream& type, const TokenStream& bound);
+    void add(const Type& type, FormatTrait bound);
+    void add(const Type& type, const TokenStream& bound);
+    // `Self` (given as the identifier token with its span) bounded by a formatting trait.
+    void add_self(Span self_span, FormatTrait bound);
+
+    // A copy of the item's where clause with one predicate per bounded type appended.
+    WhereClause extend_where_clause(const Generics& generics) const;
+
+private:
+    struct Bounds {
+        std::set<std::string> texts;
+        TokenStream list;  // the bounds with `+` between them
+    };
+    std::vector<TokenStream> order_;
+    std::map<std::string, Bounds> bounds_;
+};
+
+}  // namespace fw

@@ -1,0 +1,131 @@
+// The token model: spans, token trees and token streams, with canonical printing and the
+// appending operations that generated code is built from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+// A span is an index. In a compiler run it names an entry of the Rust side's span table (or one
+// of the two reserved sites); in tests the lexer hands out one index per token and records which
+// bytes of the source text it covers. Nothing here knows what an index means.
+struct Span {
+    uint32_t id = kCallSite;
+
+    static constexpr uint32_t kCallSite = 0xFFFFFFFFu;
+    static constexpr uint32_t kMixedSite = 0xFFFFFFFEu;
+
+    static constexpr Span call_site() { return Span{kCallSite}; }
+    static constexpr Span mixed_site() { return Span{kMixedSite}; }
+    constexpr bool is_call_site() const { return id == kCallSite; }
+    friend constexpr bool operator==(Span a, Span b) { return a.id == b.id; }
+};
+
+enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
+enum class Spacing : uint8_t { Alone, Joint };
+
+class TokenStream;
+
+// One token tree. A flat record rather than a class hierarchy: every tree has a kind and a span,
+// the other fields are meaningful for their kind only.
+struct TokenTree {
+    enum class Kind : uint8_t { Group, Ident, Punct, Literal };
+
+    Kind kind = Kind::Ident;
+    Span span;  // for a group: the span of the whole group, delimiters included
+
+    // Ident: the identifier text, `r#` kept for raw identifiers.
+    // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
+    std::string text;
+
+    // Punct.
+    char ch = 0;
+    Spacing spacing = Spacing::Alone;
+
+    // Group.
+    Delimiter delimiter = Delimiter::None;
+    Span open;
+    Span close;
+    std::shared_ptr<const TokenStream> stream;  // never null for a group
+
+    static TokenTree ident(std::string_view text, Span span = Span::call_site());
+    static TokenTree punct(char ch, Spacing spacing, Span span = Span::call_site());
+    static TokenTree literal(std::string_view text, Span span = Span::call_site());
+    // A group whose open, close and whole spans are all `span`.
+    static TokenTree group(Delimiter delimiter, TokenStream stream, Span span = Span::call_site());
+
+    bool is_ident() const { return kind == Kind::Ident; }
+    bool is_ident(std::string_view t) const { return kind == Kind::Ident && text == t; }
+    bool is_punct() const { return kind == Kind::Punct; }
+    bool is_punct(char c) const { return kind == Kind::Punct && ch == c; }
+    bool is_literal() const { return kind == Kind::Literal; }
+    bool is_group() const { return kind == Kind::Group; }
+    bool is_group(Delimiter d) const { return kind == Kind::Group && delimiter == d; }
+    const TokenStream& content() const { return *stream; }
+};
+
+// An ordered sequence of token trees. Copying copies the top-level records; group contents are
+// shared immutable storage, so copies stay cheap however deep the nesting.
+//
+// The appending methods return the stream, so generated code reads like the template it emits:
+//   ts.ident("fn").ident("source").group(Delimiter::Parenthesis, args).punct("->")
+class TokenStream {
+public:
+    TokenStream() = default;
+
+    bool empty() const { return trees_.empty(); }
+    size_t size() const { return trees_.size(); }
+    const TokenTree& operator[](size_t i) const { return trees_[i]; }
+    const TokenTree& back() const { return trees_.back(); }
+    auto begin() const { return trees_.begin(); }
+    auto end() const { return trees_.end(); }
+    const std::vector<TokenTree>& trees() const { return trees_; }
+
+    TokenStream& push(TokenTree tree);
+    TokenStream& append(const TokenStream& other);
+
+    // An identifier; raw when the text begins with "r#".
+    TokenStream& ident(std::string_view text, Span span = Span::call_site());
+    // Punctuation: each character of `op` is one punct, all but the last joint to the next
+    // ("::", "->", "=>", ".."), the last alone.
+    TokenStream& punct(std::string_view op, Span span = Span::call_site());
+    // A lifetime: `'` joint with the identifier `name` (given without the apostrophe).
+    TokenStream& lifetime(std::string_view name, Span span = Span::call_site());
+    // A literal token whose text is already in source form.
+    TokenStream& literal(std::string_view text, Span span = Span::call_site());
+    // A string literal with the given value, escaped as needed.
+    TokenStream& string_literal(std::string_view value, Span span = Span::call_site());
+    // An unsuffixed decimal integer literal.
+    TokenStream& integer(uint64_t value, Span span = Span::call_site());
+    TokenStream& group(Delimiter delimiter, TokenStream content, Span span = Span::call_site());
+    TokenStream& parens(TokenStream content, Span span = Span::call_site()) {
+        return group(Delimiter::Parenthesis, std::move(content), span);
+    }
+    TokenStream& braces(TokenStream content, Span span = Span::call_site()) {
+        return group(Delimiter::Brace, std::move(content), span);
+    }
+    TokenStream& brackets(TokenStream content, Span span = Span::call_site()) {
+        return group(Delimiter::Bracket, std::move(content), span);
+    }
+
+    // Canonical text: the same token sequence always prints the same text, whatever its spans
+    // or the source's whitespace. Tokens are separated by one space except after a joint
+    // punctuation character; a group prints as its delimiters around its content
+    // (`( a , b )`, `()`), an invisible group as its content alone.
+    std::string to_string() const;
+
+private:
+    std::vector<TokenTree> trees_;
+};
+
+// Printing one tree on its own, by the same rules.
+std::string to_string(const TokenTree& tree);
+
+// The text of a string literal with `value` as its value ("a\"b" for a"b).
+std::string quote_string(std::string_view value);
+
+}  // namespace fw
