@@ -2,7 +2,10 @@
 // impls for structs and enums.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "ast.h"
 #include "generics.h"
@@ -19,12 +22,23 @@ TokenStream emit_fallback(const ParsedItem& item, SpannedError error);
 TokenStream generate_struct_impls(StructInput input);
 TokenStream generate_enum_impls(EnumInput input);
 
-// Building blocks shared by the generators.
+// Building blocks shared by the generators (expand_blocks.cpp).
+
+// The item's generics printed once for every impl of one derive call: the parameters for the
+// impl side, the parameter names for the type side, and the item's own where clause.
+struct ImplGenerics {
+    TokenStream impl_params;
+    TokenStream type_args;
+    TokenStream where_clause;
+
+    static ImplGenerics split(const Generics& generics);
+};
 
 // `#[allow(unused_qualifications)] #[automatically_derived] impl<..> Trait for Ident<..> where ..`
-// up to the brace group of the impl's items, which the caller appends.
-void append_impl_prelude(TokenStream& out, const Ident& ident, const Generics& generics,
-                         const TokenStream& trait, const WhereClause* where_clause);
+// up to the brace group of the impl's items, which the caller appends. `where_clause` is printed
+// as given (empty for none).
+void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident& ident,
+                         const ImplGenerics& generics, const TokenStream& where_clause);
 TokenStream fields_pattern(const std::vector<FieldInput>& fields);
 Ident positional_binding(const FieldMember& member);
 TokenStream emit_source_method(TokenStream body);
@@ -32,5 +46,55 @@ std::optional<TokenStream> as_display_import(bool uses_as_display);
 const Type* option_type_argument(const Type& ty);
 bool type_is_option(const Type& ty);
 TokenStream strip_option(const Type& ty);
+
+// Template pieces, so that generator code reads like the code it emits.
+
+// `a::b::c`, or `::a::b::c` with `leading_colon`; every token at `span`.
+void append_path(TokenStream& out, std::initializer_list<std::string_view> segments,
+                 bool leading_colon, Span span = Span::call_site());
+// `#[content]`, at the call site.
+void append_outer_attr(TokenStream& out, TokenStream content);
+// `#[allow(lints)]`, at the call site.
+void append_allow(TokenStream& out, TokenStream lints);
+// `fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result`.
+void append_fmt_signature(TokenStream& out);
+// `Enum::Variant`, both identifiers with their own spans.
+void append_variant_path(TokenStream& out, const Ident& enum_ident, const Ident& variant_ident);
+// `.as_ref()?` and `.as_dyn_error()`, every token at `span`.
+void append_as_ref(TokenStream& out, Span span);
+void append_as_dyn_error(TokenStream& out, Span span);
+// The bounds `std::error::Error` and `std::error::Error + 'static`, at the call site.
+TokenStream error_bound();
+TokenStream static_error_bound();
+// A where clause printed to tokens: `where` and its predicates, or nothing.
+TokenStream where_clause_tokens(const WhereClause& clause);
+
+// Struct display impl (expand_struct.cpp).
+TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,
+                                     const StructInput& input, const ImplGenerics& generics,
+                                     const Ident& ident);
+
+// Enum arms (expand_enum.cpp).
+TokenStream generate_source_arm(BoundCollector& error_bounds, const Ident& enum_ident,
+                                const VariantInput& variant);
+TokenStream generate_display_arm(BoundCollector& display_bounds, const Ident& enum_ident,
+                                 const VariantInput& variant);
+bool variant_uses_as_display(const VariantInput& variant);
+
+// Provide methods (expand_provide.cpp).
+TokenStream generate_struct_provide(const StructInput& input, const FieldInput& backtrace_field);
+TokenStream generate_provide_arm(const TokenStream& request, const Ident& enum_ident,
+                                 const VariantInput& variant);
+// `fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) { body }`.
+TokenStream emit_provide_method(const TokenStream& request, TokenStream body);
+
+// From impls (expand_from.cpp).
+TokenStream generate_struct_from_impl(const StructInput& input, const FieldInput& from_field,
+                                      const ImplGenerics& generics, const Ident& ident);
+std::optional<TokenStream> generate_variant_from_impl(const VariantInput& variant,
+                                                      const ImplGenerics& generics,
+                                                      const Ident& enum_ident);
+TokenStream from_initializer(const FieldInput& from_field, const FieldInput* backtrace_field);
+TokenStream backtrace_initializer(const FieldInput& backtrace_field);
 
 }  // namespace fw

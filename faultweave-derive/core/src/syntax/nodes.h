@@ -3,6 +3,7 @@
 // derive needs to look at.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,8 +67,11 @@ struct Type {
 
     // Path: the qualified-self type (`<X as Tr>::...`), when written.
     std::vector<Type> qself;  // zero or one
-    // Path and Macro: the path.
+    // Path and Macro: the path. With a qualified self, the segments of the trait after `as`
+    // come first (`qself_position` of them), then the segments after `>::`; the path's range
+    // then covers the whole type, `<` to the last segment.
     Path path;
+    uint32_t qself_position = 0;
     // Reference: the lifetime name without its apostrophe, when written.
     std::optional<std::string> lifetime;
     // Reference, Ptr, Slice, Array, Paren, Group: the one element type; Tuple: the elements.

@@ -68,7 +68,7 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const SpannedError& error() const& { return checked_error(); }
+    const SpannedError& error() const& { return const_cast<Result*>(this)->checked_error(); }
     SpannedError&& error() && { return std::move(checked_error()); }
 
 private:

@@ -1,0 +1,139 @@
+// Builders of the model: the parsed item becomes a struct or enum record whose helper attributes
+// are read, whose positional members carry the span the display code will use, and whose display
+// format strings are already rewritten against their own fields.
+#include "ast.h"
+
+#include "generics.h"
+
+namespace fw {
+
+void FieldMember::append_to(TokenStream& out) const {
+    if (named) {
+        ident.append_to(out);
+    } else {
+        out.integer(index, span);
+    }
+}
+
+Span member_span(const FieldMember& member) { return member.named ? member.ident.span : member.span; }
+
+std::optional<Span> AttrSet::display_span() const {
+    if (display) return display->format.span();
+    if (transparent) return transparent->keyword_span;
+    return std::nullopt;
+}
+
+namespace {
+
+// Where positional members point when nothing nearer gives them a span.
+Span positional_span_of(const AttrSet& attrs, Span fallback) {
+    return attrs.display_span().value_or(fallback);
+}
+
+}  // namespace
+
+Result<FieldInput> FieldInput::build(uint32_t position, const Field& field,
+                                     const ParamScope& scope, Span positional_span) {
+    AttrSet attrs;
+    FW_TRY_ASSIGN(attrs, AttrSet::collect(field.attrs));
+    FieldInput input;
+    input.attrs = std::move(attrs);
+    input.member = field.ident ? FieldMember::named_member(*field.ident)
+                               : FieldMember::positional(position, positional_span);
+    input.mentions_type_param = scope.mentioned_in(field.ty);
+    input.syntax = &field;
+    input.ty = &field.ty;
+    return input;
+}
+
+Result<std::vector<FieldInput>> FieldInput::build_list(const Fields& fields,
+                                                       const ParamScope& scope,
+                                                       Span positional_span) {
+    std::vector<FieldInput> list;
+    list.reserve(fields.fields.size());
+    uint32_t position = 0;
+    for (const Field& field : fields.fields) {
+        FieldInput input;
+        FW_TRY_ASSIGN(input, build(position++, field, scope, positional_span));
+        list.push_back(std::move(input));
+    }
+    return list;
+}
+
+Result<VariantInput> VariantInput::build(const Variant& variant, const ParamScope& scope,
+                                         Span enum_positional_span) {
+    AttrSet attrs;
+    FW_TRY_ASSIGN(attrs, AttrSet::collect(variant.attrs));
+    // Taken from the variant's own attributes, before the enum's are handed down.
+    Span positional_span = positional_span_of(attrs, enum_positional_span);
+    std::vector<FieldInput> fields;
+    FW_TRY_ASSIGN(fields, FieldInput::build_list(variant.fields, scope, positional_span));
+    return VariantInput{std::move(fields), std::move(attrs), variant.ident, &variant};
+}
+
+Result<StructInput> StructInput::build(const ParsedItem& item) {
+    AttrSet attrs;
+    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
+    ParamScope scope = ParamScope::build(item.generics);
+    Span positional_span = positional_span_of(attrs, Span::call_site());
+    std::vector<FieldInput> fields;
+    FW_TRY_ASSIGN(fields, FieldInput::build_list(item.fields, scope, positional_span));
+    if (attrs.display) attrs.display->rewrite_format(fields);
+    return StructInput{std::move(fields), std::move(attrs), item.ident, &item.generics};
+}
+
+namespace {
+
+// A variant without a display attribute of its own shows the enum's, rewritten against the
+// variant's fields; the copy is taken even when the variant is transparent, so that validation
+// can reject the mix. Only a variant left without display inherits the enum's transparency.
+void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
+    if (!variant.attrs.display && enum_attrs.display) {
+        variant.attrs.display = enum_attrs.display->clone();
+    }
+    if (variant.attrs.display) {
+        variant.attrs.display->rewrite_format(variant.fields);
+    } else if (!variant.attrs.transparent) {
+        variant.attrs.transparent = enum_attrs.transparent;
+    }
+}
+
+}  // namespace
+
+Result<EnumInput> EnumInput::build(const ParsedItem& item) {
+    AttrSet attrs;
+    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
+    ParamScope scope = ParamScope::build(item.generics);
+    Span positional_span = positional_span_of(attrs, Span::call_site());
+    std::vector<VariantInput> variants;
+    variants.reserve(item.variants.size());
+    for (const Variant& syntax : item.variants) {
+        VariantInput variant;
+        FW_TRY_ASSIGN(variant, VariantInput::build(syntax, scope, positional_span));
+        inherit_from_enum(variant, attrs);
+        variants.push_back(std::move(variant));
+    }
+    return EnumInput{std::move(variants), std::move(attrs), item.ident, &item.generics};
+}
+
+Result<ErrorInput> ErrorInput::build(const ParsedItem& item) {
+    switch (item.kind) {
+        case ParsedItem::Kind::Struct: {
+            StructInput input;
+            FW_TRY_ASSIGN(input, StructInput::build(item));
+            return ErrorInput{std::move(input)};
+        }
+        case ParsedItem::Kind::Enum: {
+            EnumInput input;
+            FW_TRY_ASSIGN(input, EnumInput::build(item));
+            return ErrorInput{std::move(input)};
+        }
+        case ParsedItem::Kind::Union:
+            // Checked before any attribute is read, so it wins over attribute errors.
+            return SpannedError(item.range.first_span(), item.range.last_span(),
+                                "union as errors are not supported");
+    }
+    unreachable();
+}
+
+}  // namespace fw

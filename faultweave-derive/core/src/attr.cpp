@@ -1,0 +1,144 @@
+// Reading the derive's helper attributes into an `AttrSet`, and printing the pieces of it that
+// generated code shows: formatting-trait paths and the body of a `fmt` method.
+#include "attr.h"
+
+#include <string>
+
+namespace fw {
+
+namespace {
+
+// An error about a whole attribute covers it from `#` to `]`.
+SpannedError error_at(const Attribute& attr, std::string message) {
+    return SpannedError(attr.range.first_span(), attr.range.last_span(), std::move(message));
+}
+
+// The opening delimiter of a list attribute, or the `=` of a name-value one.
+Span first_token_after_path(const Attribute& attr) {
+    if (attr.meta == Attribute::Meta::List) {
+        return attr.list.buffer->at(attr.list.begin).tree->open;
+    }
+    return attr.eq_span;
+}
+
+// `#[source]` and `#[backtrace]` take no arguments; a second one on a node is a mistake.
+Status read_marker(const Attribute& attr, const Attribute*& slot, std::string_view duplicate) {
+    if (attr.meta != Attribute::Meta::Path) {
+        return SpannedError(first_token_after_path(attr), "unexpected token in attribute");
+    }
+    if (slot) return error_at(attr, std::string(duplicate));
+    slot = &attr;
+    return Ok{};
+}
+
+// Only the bare `#[from]` counts; its list and name-value forms are left for other derives.
+Status read_from(const Attribute& attr, const Attribute*& slot) {
+    if (attr.meta != Attribute::Meta::Path) return Ok{};
+    if (slot) return error_at(attr, "duplicate #[from] attribute");
+    slot = &attr;
+    return Ok{};
+}
+
+Result<DisplayAttr> parse_display_form(const Attribute& attr, ParseStream& content) {
+    LitStr format;
+    FW_TRY_ASSIGN(format, parse_lit_str(content));
+    // Nothing, or one comma and nothing, after the literal leaves no arguments.
+    TokenStream args;
+    if (content.is_empty() || content.peek_trailing_comma()) {
+        if (!content.is_empty()) content.next_tree();
+    } else {
+        FW_TRY_ASSIGN(args, parse_format_args(content, false));
+    }
+    bool needs_format_args = !args.empty();
+    return DisplayAttr{&attr, std::move(format), std::move(args), {}, needs_format_args, false};
+}
+
+}  // namespace
+
+Result<AttrSet> AttrSet::collect(const std::vector<Attribute>& attrs) {
+    AttrSet set;
+    for (const Attribute& attr : attrs) {
+        if (attr.path_is("error")) {
+            FW_TRY(set.read_error_attr(attr));
+        } else if (attr.path_is("source")) {
+            FW_TRY(read_marker(attr, set.source, "duplicate #[source] attribute"));
+        } else if (attr.path_is("backtrace")) {
+            FW_TRY(read_marker(attr, set.backtrace, "duplicate #[backtrace] attribute"));
+        } else if (attr.path_is("from")) {
+            FW_TRY(read_from(attr, set.from));
+        }
+    }
+    return set;
+}
+
+Status AttrSet::read_error_attr(const Attribute& attr) {
+    return parse_attr_args(attr, [&](ParseStream& content) {
+        return parse_error_content(attr, display, transparent, content);
+    });
+}
+
+Status parse_error_content(const Attribute& attr, std::optional<DisplayAttr>& display,
+                           std::optional<TransparentAttr>& transparent, ParseStream& content) {
+    Lookahead1 lookahead(content);
+    if (lookahead.peek(peek_lit_str(content), "string literal")) {
+        DisplayAttr parsed;
+        FW_TRY_ASSIGN(parsed, parse_display_form(attr, content));
+        // Checked only now, so that a faulty argument of a second attribute is what gets reported.
+        if (display) return error_at(attr, "only one #[error(...)] attribute is allowed");
+        display = std::move(parsed);
+        return Ok{};
+    }
+    if (lookahead.peek(TransparentKeyword::peek(content), TransparentKeyword::display())) {
+        TransparentKeyword keyword;
+        FW_TRY_ASSIGN(keyword, TransparentKeyword::parse(content));
+        if (transparent) return error_at(attr, "duplicate #[error(transparent)] attribute");
+        transparent = TransparentAttr{&attr, keyword.span};
+        return Ok{};
+    }
+    return lookahead.error();
+}
+
+bool TransparentKeyword::peek(const ParseStream& input) { return input.peek_ident("transparent"); }
+
+Result<TransparentKeyword> TransparentKeyword::parse(ParseStream& input) {
+    if (!peek(input)) return input.error("expected `transparent`");
+    return TransparentKeyword{input.next_tree().span};
+}
+
+namespace {
+
+constexpr std::string_view kFormatTraitNames[] = {
+    "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
+};
+
+}  // namespace
+
+void append_format_trait(FormatTrait trait, TokenStream& out) {
+    out.punct("::").ident("core").punct("::").ident("fmt").punct("::");
+    out.ident(kFormatTraitNames[static_cast<size_t>(trait)]);
+}
+
+TokenStream format_trait_tokens(FormatTrait trait) {
+    TokenStream out;
+    append_format_trait(trait, out);
+    return out;
+}
+
+void DisplayAttr::emit_body(TokenStream& out) const {
+    if (!needs_format_args) {
+        out.ident("__formatter").punct(".").ident("write_str").parens(TokenStream().push(format.token));
+        return;
+    }
+    // `args` brings its own leading comma, so nothing goes between the literal and it.
+    TokenStream call;
+    call.ident("__formatter").punct(",").push(format.token).append(args);
+    out.punct("::").ident("core").punct("::").ident("write").punct("!").parens(std::move(call));
+}
+
+TokenStream DisplayAttr::emit_body() const {
+    TokenStream out;
+    emit_body(out);
+    return out;
+}
+
+}  // namespace fw

@@ -1,0 +1,158 @@
+// The pieces every generator prints the same way: the impl prelude, destructuring patterns, the
+// head of the `source` method, the `AsDisplay` import, and the recognition of `Option<T>` fields.
+#include <string>
+#include <utility>
+
+#include "expand.h"
+
+namespace fw {
+
+void append_path(TokenStream& out, std::initializer_list<std::string_view> segments,
+                 bool leading_colon, Span span) {
+    bool first = true;
+    for (std::string_view segment : segments) {
+        if (leading_colon || !first) out.punct("::", span);
+        out.ident(segment, span);
+        first = false;
+    }
+}
+
+void append_outer_attr(TokenStream& out, TokenStream content) {
+    out.punct("#").brackets(std::move(content));
+}
+
+void append_allow(TokenStream& out, TokenStream lints) {
+    append_outer_attr(out, TokenStream().ident("allow").parens(std::move(lints)));
+}
+
+void append_fmt_signature(TokenStream& out) {
+    TokenStream params;
+    params.punct("&").ident("self").punct(",").ident("__formatter").punct(":").punct("&").ident("mut");
+    append_path(params, {"core", "fmt", "Formatter"}, true);
+    out.ident("fn").ident("fmt").parens(std::move(params)).punct("->");
+    append_path(out, {"core", "fmt", "Result"}, true);
+}
+
+void append_variant_path(TokenStream& out, const Ident& enum_ident, const Ident& variant_ident) {
+    enum_ident.append_to(out);
+    out.punct("::");
+    variant_ident.append_to(out);
+}
+
+void append_as_ref(TokenStream& out, Span span) {
+    out.punct(".", span).ident("as_ref", span).parens(TokenStream(), span).punct("?", span);
+}
+
+void append_as_dyn_error(TokenStream& out, Span span) {
+    out.punct(".", span).ident("as_dyn_error", span).parens(TokenStream(), span);
+}
+
+TokenStream error_bound() {
+    TokenStream bound;
+    append_path(bound, {"std", "error", "Error"}, false);
+    return bound;
+}
+
+TokenStream static_error_bound() {
+    TokenStream bound = error_bound();
+    bound.punct("+").lifetime("static");
+    return bound;
+}
+
+TokenStream where_clause_tokens(const WhereClause& clause) {
+    TokenStream out;
+    clause.append_to(out);
+    return out;
+}
+
+ImplGenerics ImplGenerics::split(const Generics& generics) {
+    ImplGenerics split;
+    generics.append_impl_params(split.impl_params);
+    generics.append_type_args(split.type_args);
+    generics.append_where_clause(split.where_clause);
+    return split;
+}
+
+void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident& ident,
+                         const ImplGenerics& generics, const TokenStream& where_clause) {
+    append_allow(out, TokenStream().ident("unused_qualifications"));
+    append_outer_attr(out, TokenStream().ident("automatically_derived"));
+    out.ident("impl").append(generics.impl_params).append(trait).ident("for");
+    ident.append_to(out);
+    out.append(generics.type_args).append(where_clause);
+}
+
+Ident positional_binding(const FieldMember& member) {
+    // Every member of a tuple field list is positional; a named one here is a broken invariant.
+    if (member.named) unreachable();
+    return Ident{"_" + std::to_string(member.index), member.span};
+}
+
+TokenStream fields_pattern(const std::vector<FieldInput>& fields) {
+    TokenStream members;
+    const bool named = !fields.empty() && fields.front().member.named;
+    for (const FieldInput& field : fields) {
+        if (!members.empty()) members.punct(",");
+        if (named) {
+            field.member.ident.append_to(members);
+        } else {
+            positional_binding(field.member).append_to(members);
+        }
+    }
+    TokenStream pattern;
+    if (fields.empty() || named) {
+        pattern.braces(std::move(members));
+    } else {
+        pattern.parens(std::move(members));
+    }
+    return pattern;
+}
+
+TokenStream emit_source_method(TokenStream body) {
+    TokenStream dyn_error;
+    dyn_error.ident("dyn").append(static_error_bound());
+    TokenStream method;
+    method.ident("fn").ident("source").parens(TokenStream().punct("&").ident("self")).punct("->");
+    append_path(method, {"core", "option", "Option"}, true);
+    method.punct("<").punct("&").parens(std::move(dyn_error)).punct(">");
+
+    TokenStream block;
+    block.ident("use");
+    append_path(block, {"faultweave", "__private", "AsDynError"}, false);
+    block.ident("as").ident("_").punct(";").append(body);
+    method.braces(std::move(block));
+    return method;
+}
+
+std::optional<TokenStream> as_display_import(bool uses_as_display) {
+    if (!uses_as_display) return std::nullopt;
+    TokenStream import;
+    import.ident("use");
+    append_path(import, {"faultweave", "__private", "AsDisplay"}, false);
+    import.ident("as").ident("_").punct(";");
+    return import;
+}
+
+const Type* option_type_argument(const Type& ty) {
+    // Any path whose last segment is `Option`: the earlier segments and a qualified self are not
+    // looked at, so `std::option::Option<T>` and a re-exported `Option<T>` both qualify.
+    if (!ty.is_path() || ty.path.segments.empty()) return nullptr;
+    const PathSegment& last = ty.path.segments.back();
+    if (last.ident.text != "Option") return nullptr;
+    const PathArguments& arguments = last.arguments;
+    if (arguments.kind != PathArguments::Kind::AngleBracketed || arguments.args.size() != 1) {
+        return nullptr;
+    }
+    const GenericArgument& argument = arguments.args.front();
+    if (argument.kind != GenericArgument::Kind::Type || argument.types.empty()) return nullptr;
+    return &argument.types.front();
+}
+
+bool type_is_option(const Type& ty) { return option_type_argument(ty) != nullptr; }
+
+TokenStream strip_option(const Type& ty) {
+    const Type* inner = option_type_argument(ty);
+    return inner ? inner->to_tokens() : ty.to_tokens();
+}
+
+}  // namespace fw

@@ -1,0 +1,215 @@
+// The impls of an enum: every per-item piece of the struct generator becomes one match arm per
+// variant, and the where-clause bounds of each impl are gathered across all arms.
+#include <utility>
+
+#include "expand.h"
+
+namespace fw {
+
+namespace {
+
+// The only field of a transparent variant; validation guarantees there is exactly one.
+const FieldInput& only_field(const VariantInput& variant) {
+    if (variant.fields.empty()) unreachable();
+    return variant.fields.front();
+}
+
+// `{member: binding}` or `{member: binding, ..}`.
+TokenStream binding_pattern(const FieldMember& member, std::string_view binding, bool rest) {
+    TokenStream content;
+    member.append_to(content);
+    content.punct(":").ident(binding);
+    if (rest) content.punct(",").punct("..");
+    return TokenStream().braces(std::move(content));
+}
+
+TokenStream transparent_source_arm(BoundCollector& error_bounds, const Ident& enum_ident,
+                                   const VariantInput& variant, Span keyword) {
+    const FieldInput& field = only_field(variant);
+    if (field.mentions_type_param) error_bounds.add(*field.ty, error_bound());
+    TokenStream receiver;
+    receiver.ident("transparent", keyword);
+    append_as_dyn_error(receiver, keyword);
+    TokenStream arm;
+    append_variant_path(arm, enum_ident, variant.ident);
+    arm.append(binding_pattern(field.member, "transparent", false)).punct("=>");
+    append_path(arm, {"std", "error", "Error", "source"}, false, keyword);
+    arm.parens(std::move(receiver), keyword).punct(",");
+    return arm;
+}
+
+TokenStream field_source_arm(BoundCollector& error_bounds, const Ident& enum_ident,
+                             const VariantInput& variant, const FieldInput& field) {
+    if (field.mentions_type_param) error_bounds.add(strip_option(*field.ty), static_error_bound());
+    TokenStream expr;
+    expr.ident("source");
+    if (type_is_option(*field.ty)) append_as_ref(expr, member_span(field.member));
+    append_as_dyn_error(expr, field.span_for_source());
+    TokenStream arm;
+    append_variant_path(arm, enum_ident, variant.ident);
+    arm.append(binding_pattern(field.member, "source", true)).punct("=>");
+    append_path(arm, {"core", "option", "Option", "Some"}, true);
+    arm.parens(std::move(expr)).punct(",");
+    return arm;
+}
+
+TokenStream none_source_arm(const Ident& enum_ident, const VariantInput& variant) {
+    TokenStream arm;
+    append_variant_path(arm, enum_ident, variant.ident);
+    arm.braces(TokenStream().punct("..")).punct("=>");
+    append_path(arm, {"core", "option", "Option", "None"}, true);
+    arm.punct(",");
+    return arm;
+}
+
+TokenStream source_method(BoundCollector& error_bounds, const EnumInput& input) {
+    TokenStream arms;
+    for (const VariantInput& variant : input.variants) {
+        arms.append(generate_source_arm(error_bounds, input.ident, variant));
+    }
+    TokenStream body;
+    append_allow(body, TokenStream().ident("deprecated"));
+    body.ident("match").ident("self").braces(std::move(arms));
+    return emit_source_method(std::move(body));
+}
+
+TokenStream provide_method(const EnumInput& input) {
+    const TokenStream request = TokenStream().ident("request");
+    TokenStream arms;
+    for (const VariantInput& variant : input.variants) {
+        arms.append(generate_provide_arm(request, input.ident, variant));
+    }
+    TokenStream body;
+    append_allow(body, TokenStream().ident("deprecated"));
+    body.ident("match").ident("self").braces(std::move(arms));
+    return emit_provide_method(request, std::move(body));
+}
+
+TokenStream display_impl(const EnumInput& input, const ImplGenerics& generics) {
+    BoundCollector display_bounds;
+    bool uses_as_display = false;
+    for (const VariantInput& variant : input.variants) {
+        if (variant_uses_as_display(variant)) {
+            uses_as_display = true;
+            break;
+        }
+    }
+    // Matching on `*self` lets an enum without variants match with no arms at all.
+    const bool deref = input.variants.empty();
+    TokenStream arms;
+    for (const VariantInput& variant : input.variants) {
+        arms.append(generate_display_arm(display_bounds, input.ident, variant)).punct(",");
+    }
+
+    TokenStream body;
+    if (std::optional<TokenStream> import = as_display_import(uses_as_display)) {
+        body.append(*import);
+    }
+    TokenStream lints;
+    lints.ident("unused_variables").punct(",").ident("deprecated").punct(",");
+    lints.ident("clippy").punct("::").ident("used_underscore_binding");
+    append_allow(body, std::move(lints));
+    body.ident("match");
+    if (deref) body.punct("*");
+    body.ident("self").braces(std::move(arms));
+
+    TokenStream method;
+    append_fmt_signature(method);
+    method.braces(std::move(body));
+
+    TokenStream trait;
+    append_path(trait, {"core", "fmt", "Display"}, true);
+    TokenStream out;
+    append_impl_prelude(out, trait, input.ident, generics,
+                        where_clause_tokens(display_bounds.extend_where_clause(*input.input_generics)));
+    out.braces(std::move(method));
+    return out;
+}
+
+}  // namespace
+
+TokenStream generate_source_arm(BoundCollector& error_bounds, const Ident& enum_ident,
+                                const VariantInput& variant) {
+    if (variant.attrs.transparent) {
+        return transparent_source_arm(error_bounds, enum_ident, variant,
+                                      variant.attrs.transparent->keyword_span);
+    }
+    if (const FieldInput* source = variant.find_source_field()) {
+        return field_source_arm(error_bounds, enum_ident, variant, *source);
+    }
+    return none_source_arm(enum_ident, variant);
+}
+
+TokenStream generate_display_arm(BoundCollector& display_bounds, const Ident& enum_ident,
+                                 const VariantInput& variant) {
+    TokenStream body;
+    FieldTraits implied;
+    if (const std::optional<DisplayAttr>& display = variant.attrs.display) {
+        implied = display->field_traits;
+        display->emit_body(body);
+    } else {
+        // Without a display attribute of its own or inherited, validation left only transparent
+        // variants here.
+        const FieldInput& field = only_field(variant);
+        const Ident binding = field.member.named ? field.member.ident
+                                                 : positional_binding(field.member);
+        implied = {{0, FormatTrait::Display}};
+        TokenStream args;
+        binding.append_to(args);
+        args.punct(",").ident("__formatter");
+        append_path(body, {"core", "fmt", "Display", "fmt"}, true);
+        body.parens(std::move(args));
+    }
+
+    for (const auto& [position, trait] : implied) {
+        // Positions come from the rewriting, which records only fields that exist.
+        if (position >= variant.fields.size()) unreachable();
+        const FieldInput& field = variant.fields[position];
+        if (field.mentions_type_param) display_bounds.add(*field.ty, trait);
+    }
+
+    TokenStream arm;
+    append_variant_path(arm, enum_ident, variant.ident);
+    arm.append(fields_pattern(variant.fields)).punct("=>").append(body);
+    return arm;
+}
+
+bool variant_uses_as_display(const VariantInput& variant) {
+    return variant.attrs.display && variant.attrs.display->uses_as_display;
+}
+
+TokenStream generate_enum_impls(EnumInput input) {
+    const ImplGenerics generics = ImplGenerics::split(*input.input_generics);
+    BoundCollector error_bounds;
+
+    TokenStream methods;
+    if (input.any_source()) methods.append(source_method(error_bounds, input));
+    if (input.any_backtrace()) methods.append(provide_method(input));
+
+    std::optional<TokenStream> display;
+    if (input.shows_display()) display = display_impl(input, generics);
+
+    // `Error` requires `Debug + Display` of `Self`. For a generic enum they hold only for some
+    // arguments, so the impl is made conditional on them; they come after every source bound.
+    if (input.input_generics->has_type_param()) {
+        error_bounds.add_self(Span::call_site(), FormatTrait::Debug);
+        error_bounds.add_self(Span::call_site(), FormatTrait::Display);
+    }
+
+    TokenStream error_trait;
+    append_path(error_trait, {"std", "error", "Error"}, false);
+    TokenStream out;
+    append_impl_prelude(out, error_trait, input.ident, generics,
+                        where_clause_tokens(error_bounds.extend_where_clause(*input.input_generics)));
+    out.braces(std::move(methods));
+    if (display) out.append(*display);
+    for (const VariantInput& variant : input.variants) {
+        if (std::optional<TokenStream> from = generate_variant_from_impl(variant, generics,
+                                                                         input.ident)) {
+            out.append(*from);
+        }
+    }
+    return out;
+}
+
+}  // namespace fw

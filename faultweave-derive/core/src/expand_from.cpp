@@ -1,0 +1,86 @@
+// `From` impls for `#[from]` fields: the value is built from the source alone, with a freshly
+// captured backtrace where the struct or variant has a backtrace field besides the source.
+#include <utility>
+
+#include "expand.h"
+
+namespace fw {
+
+namespace {
+
+// `#[allow(deprecated)] fn from(source: T) -> Self { constructor initializer }` inside the impl.
+TokenStream from_impl(const FieldInput& from_field, const ImplGenerics& generics,
+                      const Ident& ident, TokenStream constructor, TokenStream initializer) {
+    const TokenStream source_type = strip_option(*from_field.ty);
+    TokenStream trait;
+    append_path(trait, {"core", "convert", "From"}, true);
+    trait.punct("<").append(source_type).punct(">");
+
+    TokenStream param;
+    param.ident("source").punct(":").append(source_type);
+    TokenStream items;
+    append_allow(items, TokenStream().ident("deprecated"));
+    items.ident("fn").ident("from").parens(std::move(param)).punct("->").ident("Self");
+    constructor.append(initializer);
+    items.braces(std::move(constructor));
+
+    TokenStream out;
+    // The item's own where clause: inferred bounds concern the `Error` and `Display` impls only.
+    append_impl_prelude(out, trait, ident, generics, generics.where_clause);
+    out.braces(std::move(items));
+    return out;
+}
+
+}  // namespace
+
+TokenStream backtrace_initializer(const FieldInput& backtrace_field) {
+    TokenStream capture;
+    append_path(capture, {"std", "backtrace", "Backtrace", "capture"}, false);
+    capture.parens(TokenStream());
+    TokenStream out;
+    backtrace_field.member.append_to(out);
+    out.punct(":");
+    if (type_is_option(*backtrace_field.ty)) {
+        append_path(out, {"core", "option", "Option", "Some"}, true);
+    } else {
+        append_path(out, {"core", "convert", "From", "from"}, true);
+    }
+    out.parens(std::move(capture)).punct(",");
+    return out;
+}
+
+TokenStream from_initializer(const FieldInput& from_field, const FieldInput* backtrace_field) {
+    TokenStream fields;
+    from_field.member.append_to(fields);
+    fields.punct(":");
+    if (type_is_option(*from_field.ty)) {
+        append_path(fields, {"core", "option", "Option", "Some"}, true);
+        fields.parens(TokenStream().ident("source"));
+    } else {
+        fields.ident("source");
+    }
+    fields.punct(",");
+    if (backtrace_field != nullptr) fields.append(backtrace_initializer(*backtrace_field));
+    return TokenStream().braces(std::move(fields));
+}
+
+TokenStream generate_struct_from_impl(const StructInput& input, const FieldInput& from_field,
+                                      const ImplGenerics& generics, const Ident& ident) {
+    TokenStream constructor;
+    ident.append_to(constructor);
+    return from_impl(from_field, generics, ident, std::move(constructor),
+                     from_initializer(from_field, input.find_extra_backtrace_field()));
+}
+
+std::optional<TokenStream> generate_variant_from_impl(const VariantInput& variant,
+                                                      const ImplGenerics& generics,
+                                                      const Ident& enum_ident) {
+    const FieldInput* from_field = variant.find_from_field();
+    if (from_field == nullptr) return std::nullopt;
+    TokenStream constructor;
+    append_variant_path(constructor, enum_ident, variant.ident);
+    return from_impl(*from_field, generics, enum_ident, std::move(constructor),
+                     from_initializer(*from_field, variant.find_extra_backtrace_field()));
+}
+
+}  // namespace fw

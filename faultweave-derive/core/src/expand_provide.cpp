@@ -1,0 +1,189 @@
+// The `provide` methods: pass the request on to the source, then offer the own backtrace.
+//
+// A forwarding statement is spanned at the source field's member, so that a source type which
+// cannot take the request is reported at that field.
+#include <utility>
+
+#include "expand.h"
+
+namespace fw {
+
+namespace {
+
+// `::core::option::Option::Some(binding)`, every token at `span`.
+void append_some_pattern(TokenStream& out, std::string_view binding, Span span) {
+    append_path(out, {"core", "option", "Option", "Some"}, true, span);
+    out.parens(TokenStream().ident(binding, span), span);
+}
+
+// `receiver.faultweave_provide(request);` after the receiver: `.` onwards at `span`.
+void append_forward_call(TokenStream& out, const TokenStream& request, Span span) {
+    out.punct(".", span).ident("faultweave_provide", span).parens(request, span).punct(";", span);
+}
+
+// `request.provide_ref::<std::backtrace::Backtrace>(argument);`
+void append_offer_call(TokenStream& out, const TokenStream& request, TokenStream argument) {
+    out.append(request).punct(".").ident("provide_ref").punct("::").punct("<");
+    append_path(out, {"std", "backtrace", "Backtrace"}, false);
+    out.punct(">").parens(std::move(argument)).punct(";");
+}
+
+TokenStream provide_import() {
+    TokenStream import;
+    import.ident("use");
+    append_path(import, {"faultweave", "__private", "FaultweaveProvide"}, false);
+    import.ident("as").ident("_").punct(";");
+    return import;
+}
+
+// `&self.member`; `self` and `.` at `span`, the member with its own span.
+TokenStream self_member_ref(const FieldMember& member, Span span = Span::call_site()) {
+    TokenStream out;
+    out.punct("&", span).ident("self", span).punct(".", span);
+    member.append_to(out);
+    return out;
+}
+
+// `self.m.faultweave_provide(request);` or
+// `if let ::core::option::Option::Some(source) = &self.m { source.faultweave_provide(request); }`
+TokenStream struct_forward(const FieldInput& source, const TokenStream& request) {
+    const Span span = member_span(source.member);
+    TokenStream out;
+    if (!type_is_option(*source.ty)) {
+        out.ident("self", span).punct(".", span);
+        source.member.append_to(out);
+        append_forward_call(out, request, span);
+        return out;
+    }
+    out.ident("if", span).ident("let", span);
+    append_some_pattern(out, "source", span);
+    out.punct("=", span).append(self_member_ref(source.member, span));
+    TokenStream block;
+    block.ident("source", span);
+    append_forward_call(block, request, span);
+    out.braces(std::move(block), span);
+    return out;
+}
+
+// `request.provide_ref::<std::backtrace::Backtrace>(&self.m);` or its `if let` form.
+TokenStream struct_offer(const FieldInput& backtrace, const TokenStream& request) {
+    TokenStream out;
+    if (!type_is_option(*backtrace.ty)) {
+        append_offer_call(out, request, self_member_ref(backtrace.member));
+        return out;
+    }
+    out.ident("if").ident("let");
+    append_some_pattern(out, "backtrace", Span::call_site());
+    out.punct("=").append(self_member_ref(backtrace.member));
+    TokenStream block;
+    append_offer_call(block, request, TokenStream().ident("backtrace"));
+    out.braces(std::move(block));
+    return out;
+}
+
+// The enum forms work on the pattern bindings. The `source` that reads the binding stays at the
+// call site, where the binding was made.
+TokenStream enum_forward(const FieldInput& source, const TokenStream& request) {
+    const Span span = member_span(source.member);
+    TokenStream out;
+    if (!type_is_option(*source.ty)) {
+        out.ident("source");
+        append_forward_call(out, request, span);
+        return out;
+    }
+    out.ident("if", span).ident("let", span);
+    append_some_pattern(out, "source", span);
+    out.punct("=", span).ident("source");
+    TokenStream block;
+    block.ident("source", span);
+    append_forward_call(block, request, span);
+    out.braces(std::move(block), span);
+    return out;
+}
+
+TokenStream enum_offer(const FieldInput& backtrace, const TokenStream& request) {
+    TokenStream out;
+    if (!type_is_option(*backtrace.ty)) {
+        append_offer_call(out, request, TokenStream().ident("backtrace"));
+        return out;
+    }
+    out.ident("if").ident("let");
+    append_some_pattern(out, "backtrace", Span::call_site());
+    out.punct("=").ident("backtrace");
+    TokenStream block;
+    append_offer_call(block, request, TokenStream().ident("backtrace"));
+    out.braces(std::move(block));
+    return out;
+}
+
+// `Enum::Variant {m1: b1, m2: b2, ..} => { body }`; with no bindings `{..}`.
+TokenStream provide_arm(const Ident& enum_ident, const VariantInput& variant,
+                        std::initializer_list<std::pair<const FieldMember*, std::string_view>>
+                            bindings,
+                        TokenStream body) {
+    TokenStream pattern;
+    for (const auto& [member, binding] : bindings) {
+        member->append_to(pattern);
+        pattern.punct(":").ident(binding).punct(",");
+    }
+    pattern.punct("..");
+    TokenStream arm;
+    append_variant_path(arm, enum_ident, variant.ident);
+    arm.braces(std::move(pattern)).punct("=>").braces(std::move(body));
+    return arm;
+}
+
+}  // namespace
+
+TokenStream emit_provide_method(const TokenStream& request, TokenStream body) {
+    TokenStream request_type;
+    append_path(request_type, {"std", "error", "Request"}, false);
+    request_type.punct("<").lifetime("_request").punct(">");
+    TokenStream params;
+    params.punct("&").lifetime("_request").ident("self").punct(",");
+    params.append(request).punct(":").punct("&").ident("mut").append(request_type);
+    TokenStream method;
+    method.ident("fn").ident("provide").punct("<").lifetime("_request").punct(">");
+    method.parens(std::move(params)).braces(std::move(body));
+    return method;
+}
+
+TokenStream generate_struct_provide(const StructInput& input, const FieldInput& backtrace_field) {
+    const TokenStream request = TokenStream().ident("request");
+    TokenStream body;
+    if (const FieldInput* source = input.find_source_field()) {
+        body.append(provide_import()).append(struct_forward(*source, request));
+        // A backtrace that is the source itself is offered by the source.
+        if (!(source->member == backtrace_field.member)) {
+            body.append(struct_offer(backtrace_field, request));
+        }
+    } else {
+        body.append(struct_offer(backtrace_field, request));
+    }
+    return emit_provide_method(request, std::move(body));
+}
+
+TokenStream generate_provide_arm(const TokenStream& request, const Ident& enum_ident,
+                                 const VariantInput& variant) {
+    const FieldInput* backtrace = variant.find_backtrace_field();
+    const FieldInput* source = variant.find_source_field();
+    if (backtrace == nullptr) return provide_arm(enum_ident, variant, {}, TokenStream());
+
+    if (source != nullptr && backtrace->attrs.backtrace == nullptr) {
+        TokenStream body = provide_import();
+        body.append(enum_forward(*source, request)).append(enum_offer(*backtrace, request));
+        return provide_arm(enum_ident, variant,
+                           {{&backtrace->member, "backtrace"}, {&source->member, "source"}},
+                           std::move(body));
+    }
+    if (source != nullptr && backtrace->member == source->member) {
+        TokenStream body = provide_import();
+        body.append(enum_forward(*source, request));
+        return provide_arm(enum_ident, variant, {{&backtrace->member, "source"}},
+                           std::move(body));
+    }
+    return provide_arm(enum_ident, variant, {{&backtrace->member, "backtrace"}},
+                       enum_offer(*backtrace, request));
+}
+
+}  // namespace fw

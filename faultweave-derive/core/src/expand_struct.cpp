@@ -1,0 +1,161 @@
+// The impls of a struct: `Error` with its `source` and `provide` methods, `Display`, and `From`.
+#include <utility>
+
+#include "expand.h"
+
+namespace fw {
+
+namespace {
+
+// A transparent struct forwards to its one field; the call is spanned at the `transparent`
+// keyword, so errors about the field's type point at the attribute that asked for forwarding.
+TokenStream transparent_source_body(const FieldInput& field, Span keyword,
+                                    BoundCollector& error_bounds) {
+    if (field.mentions_type_param) error_bounds.add(*field.ty, error_bound());
+    TokenStream receiver;
+    receiver.ident("self", keyword).punct(".", keyword);
+    field.member.append_to(receiver);
+    append_as_dyn_error(receiver, keyword);
+    TokenStream body;
+    append_path(body, {"std", "error", "Error", "source"}, false, keyword);
+    body.parens(std::move(receiver), keyword);
+    return body;
+}
+
+// `::core::option::Option::Some(self.member.as_dyn_error())`, with `.as_ref()?` for an `Option`
+// field.
+TokenStream field_source_body(const FieldInput& field, BoundCollector& error_bounds) {
+    if (field.mentions_type_param) error_bounds.add(strip_option(*field.ty), static_error_bound());
+    const Span source_span = field.span_for_source();
+    TokenStream expr;
+    expr.ident("self", source_span).punct(".", source_span);
+    field.member.append_to(expr);
+    if (type_is_option(*field.ty)) append_as_ref(expr, member_span(field.member));
+    append_as_dyn_error(expr, source_span);
+    TokenStream body;
+    append_path(body, {"core", "option", "Option", "Some"}, true);
+    body.parens(std::move(expr));
+    return body;
+}
+
+// The only field of a transparent struct; validation guarantees there is exactly one.
+const FieldInput& only_field(const StructInput& input) {
+    if (input.fields.empty()) unreachable();
+    return input.fields.front();
+}
+
+std::optional<TokenStream> struct_source_body(const StructInput& input,
+                                              BoundCollector& error_bounds) {
+    if (input.attrs.transparent) {
+        return transparent_source_body(only_field(input), input.attrs.transparent->keyword_span,
+                                       error_bounds);
+    }
+    if (const FieldInput* source = input.find_source_field()) {
+        return field_source_body(*source, error_bounds);
+    }
+    return std::nullopt;
+}
+
+struct DisplayBody {
+    TokenStream body;
+    FieldTraits implied;
+};
+
+std::optional<DisplayBody> struct_display_body(const StructInput& input) {
+    if (input.attrs.transparent) {
+        TokenStream args;
+        args.punct("&").ident("self").punct(".");
+        only_field(input).member.append_to(args);
+        args.punct(",").ident("__formatter");
+        TokenStream body;
+        append_path(body, {"core", "fmt", "Display", "fmt"}, true);
+        body.parens(std::move(args));
+        return DisplayBody{std::move(body), FieldTraits{{0, FormatTrait::Display}}};
+    }
+    if (const std::optional<DisplayAttr>& display = input.attrs.display) {
+        TokenStream body;
+        if (std::optional<TokenStream> import = as_display_import(display->uses_as_display)) {
+            body.append(*import);
+        }
+        TokenStream lints;
+        lints.ident("unused_variables").punct(",").ident("deprecated");
+        append_allow(body, std::move(lints));
+        body.ident("let").ident("Self").append(fields_pattern(input.fields));
+        body.punct("=").ident("self").punct(";");
+        display->emit_body(body);
+        return DisplayBody{std::move(body), display->field_traits};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,
+                                     const StructInput& input, const ImplGenerics& generics,
+                                     const Ident& ident) {
+    BoundCollector display_bounds;
+    for (const auto& [position, trait] : implied) {
+        // Positions come from the rewriting, which records only fields that exist.
+        if (position >= input.fields.size()) unreachable();
+        const FieldInput& field = input.fields[position];
+        if (field.mentions_type_param) display_bounds.add(*field.ty, trait);
+    }
+
+    TokenStream trait;
+    append_path(trait, {"core", "fmt", "Display"}, true);
+    TokenStream out;
+    append_impl_prelude(out, trait, ident, generics,
+                        where_clause_tokens(display_bounds.extend_where_clause(*input.input_generics)));
+    TokenStream items;
+    TokenStream lints;
+    lints.ident("clippy").punct("::").ident("used_underscore_binding");
+    append_allow(items, std::move(lints));
+    append_fmt_signature(items);
+    items.braces(std::move(body));
+    out.braces(std::move(items));
+    return out;
+}
+
+TokenStream generate_struct_impls(StructInput input) {
+    const ImplGenerics generics = ImplGenerics::split(*input.input_generics);
+    BoundCollector error_bounds;
+
+    TokenStream methods;
+    if (std::optional<TokenStream> body = struct_source_body(input, error_bounds)) {
+        methods.append(emit_source_method(std::move(*body)));
+    }
+    if (const FieldInput* backtrace = input.find_backtrace_field()) {
+        methods.append(generate_struct_provide(input, *backtrace));
+    }
+
+    std::optional<TokenStream> display_impl;
+    if (std::optional<DisplayBody> display = struct_display_body(input)) {
+        display_impl = emit_struct_display_impl(std::move(display->body),
+                                                std::move(display->implied), input, generics,
+                                                input.ident);
+    }
+
+    std::optional<TokenStream> from_impl;
+    if (const FieldInput* from = input.find_from_field()) {
+        from_impl = generate_struct_from_impl(input, *from, generics, input.ident);
+    }
+
+    // `Error` requires `Debug + Display` of `Self`. For a generic struct they hold only for some
+    // arguments (a derived `Debug` needs `T: Debug`), so the impl is made conditional on them.
+    if (input.input_generics->has_type_param()) {
+        error_bounds.add_self(Span::call_site(), FormatTrait::Debug);
+        error_bounds.add_self(Span::call_site(), FormatTrait::Display);
+    }
+
+    TokenStream error_trait;
+    append_path(error_trait, {"std", "error", "Error"}, false);
+    TokenStream out;
+    append_impl_prelude(out, error_trait, input.ident, generics,
+                        where_clause_tokens(error_bounds.extend_where_clause(*input.input_generics)));
+    out.braces(std::move(methods));
+    if (display_impl) out.append(*display_impl);
+    if (from_impl) out.append(*from_impl);
+    return out;
+}
+
+}  // namespace fw

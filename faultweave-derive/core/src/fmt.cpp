@@ -1,0 +1,190 @@
+// Format-string rewriting: the field shorthands of a display format string (`{0}`, `{name}`,
+// `{r#name}`, with or without a spec) become references to named arguments of the generated
+// `write!`, bound to the locals that the generated `fmt` method binds every field to. A text that
+// cannot be followed is left exactly as written, so the compiler reports on it in the user's own
+// terms.
+#include "fmt.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ast.h"
+#include "attr.h"
+#include "token/lexer.h"
+
+namespace fw {
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+// Decimal digits as an unsigned 32-bit value, leading zeros allowed; none when it does not fit.
+std::optional<uint32_t> parse_index(std::string_view digits) {
+    uint32_t value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+// Only the spec's last character counts: `{a:#x}` is LowerHex, `{a:x?}` Debug.
+FormatTrait trait_for_spec(std::string_view spec) {
+    if (spec.empty()) return FormatTrait::Display;
+    switch (spec.back()) {
+        case '?': return FormatTrait::Debug;
+        case 'o': return FormatTrait::Octal;
+        case 'x': return FormatTrait::LowerHex;
+        case 'X': return FormatTrait::UpperHex;
+        case 'p': return FormatTrait::Pointer;
+        case 'b': return FormatTrait::Binary;
+        case 'e': return FormatTrait::LowerExp;
+        case 'E': return FormatTrait::UpperExp;
+        default: return FormatTrait::Display;
+    }
+}
+
+// A named argument cannot be raw, so a raw binding `r#type` is passed as `r_type`.
+Ident argument_name(const Ident& binding) {
+    std::string_view text = binding.text;
+    if (!text.starts_with("r#")) return binding;
+    return Ident{"r_" + std::string(text.substr(2)), binding.span};
+}
+
+// The walk over one format text. Everything is built aside and handed to the attribute only when
+// the walk completes, so a stop leaves the attribute as it was.
+class Rewrite {
+public:
+    Rewrite(const DisplayAttr& attr, const std::vector<FieldInput>& fields)
+        : fields_(fields),
+          span_(attr.format.span()),
+          rest_(attr.format.value),
+          args_(attr.args),
+          trailing_comma_(!attr.args.empty() && attr.args.back().is_punct(',')) {
+        ParseStream own_args = ParseStream::over(attr.args);
+        names_ = scan_named_args(own_args);
+    }
+
+    // Walks the text; false when it stops.
+    bool run(bool& needs_format_args) {
+        for (;;) {
+            size_t open = rest_.find('{');
+            if (open == std::string_view::npos) return true;
+            needs_format_args = true;
+            take_text(open + 1);
+            if (rest_.starts_with('{')) {
+                take_text(1);  // an escaped brace
+                continue;
+            }
+            if (rest_.empty() || !placeholder()) return false;
+        }
+    }
+
+    void complete(DisplayAttr& attr) {
+        take_text(rest_.size());
+        attr.format = LitStr{TokenTree::literal(quote_string(out_), span_), out_};
+        attr.args = std::move(args_);
+        attr.field_traits = std::move(traits_);
+        attr.uses_as_display = as_display_used_;
+    }
+
+private:
+    void take_text(size_t n) {
+        out_.append(rest_.substr(0, n));
+        rest_.remove_prefix(n);
+    }
+
+    std::optional<uint32_t> position_of(const FieldMember& member) const {
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].member == member) return static_cast<uint32_t>(i);
+        return std::nullopt;
+    }
+
+    // Right after a `{`; false when the walk must stop.
+    bool placeholder() {
+        char first = rest_.front();
+        if (is_ascii_digit(first)) {
+            std::string_view digits = read_digit_run(rest_);
+            std::optional<uint32_t> index = parse_index(digits);
+            if (!index) return false;
+            std::optional<uint32_t> position = position_of(FieldMember::positional(*index, span_));
+            if (!position) {
+                out_.append(digits);  // a positional argument of the attribute's own
+                return true;
+            }
+            return shorthand(Ident{"_" + std::to_string(*index), span_}, position);
+        }
+        if (is_ascii_letter(first) || first == '_') {
+            std::optional<Ident> ident = read_ident_run(rest_);
+            if (!ident) return false;
+            ident->span = span_;
+            return shorthand(*ident, position_of(FieldMember::named_member(*ident)));
+        }
+        return true;  // `{}`, `{:?}`, `{ 0}`: no shorthand; the walk goes on from this character
+    }
+
+    bool shorthand(const Ident& binding, std::optional<uint32_t> position) {
+        if (position) {
+            size_t close = rest_.find('}');
+            if (close == std::string_view::npos) return false;
+            traits_.insert({*position, trait_for_spec(rest_.substr(0, close))});
+        }
+        append_argument(binding, position.has_value());
+        return true;
+    }
+
+    // The first use of a name decides its argument, `.as_display()` included; a name that the
+    // attribute binds itself is never appended.
+    void append_argument(const Ident& binding, bool names_field) {
+        Ident name = argument_name(binding);
+        out_.append(name.text);
+        if (!names_.insert(name.text).second) return;
+        if (!trailing_comma_) args_.punct(",", span_);
+        args_.ident(name.text, span_).punct("=", span_).ident(binding.text, span_);
+        if (names_field && rest_.starts_with('}')) {
+            args_.punct(".", span_).ident("as_display", span_).parens(TokenStream{}, span_);
+            as_display_used_ = true;
+        }
+        trailing_comma_ = false;
+    }
+
+    const std::vector<FieldInput>& fields_;
+    Span span_;              // of the format literal: every token made here carries it
+    std::string_view rest_;  // the text not yet walked
+    std::string out_;
+    NamedArgSet names_;
+    TokenStream args_;
+    bool trailing_comma_;
+    FieldTraits traits_;
+    bool as_display_used_ = false;
+};
+
+}  // namespace
+
+std::string_view read_digit_run(std::string_view& rest) {
+    size_t n = 0;
+    while (n < rest.size() && is_ascii_digit(rest[n])) ++n;
+    std::string_view digits = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return digits;
+}
+
+std::optional<Ident> read_ident_run(std::string_view& rest) {
+    size_t n = rest.starts_with("r#") ? 2 : 0;
+    while (n < rest.size() && is_ident_char(rest[n])) ++n;
+    std::string_view text = rest.substr(0, n);
+    rest.remove_prefix(n);
+    std::string ident;
+    if (!lex_single_ident(text, &ident)) return std::nullopt;
+    return Ident{std::move(ident), Span::call_site()};
+}
+
+void DisplayAttr::rewrite_format(const std::vector<FieldInput>& fields) {
+    if (format.value.find('}') != std::string::npos) needs_format_args = true;
+    Rewrite rewrite(*this, fields);
+    if (rewrite.run(needs_format_args)) rewrite.complete(*this);
+}
+
+}  // namespace fw

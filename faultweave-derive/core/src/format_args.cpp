@@ -1,0 +1,120 @@
+// The format-argument reader: copies the tokens after a display format string, turning the member
+// shorthands `.name`, `.N` and `.N.M` that stand where an expression begins into the names of the
+// local bindings that the generated `fmt` body makes for the fields. Expressions are not parsed:
+// whether an expression begins is judged from the previous token alone.
+#include <string>
+#include <string_view>
+
+#include "attr.h"
+
+namespace fw {
+
+namespace {
+
+constexpr std::string_view kExprStartKeywords[] = {
+    "break", "continue", "if", "in", "match", "mut", "return", "while",
+};
+// Each character counts alone, joint or not, so `==`, `&&` and `->` all begin an expression.
+constexpr std::string_view kExprStartPuncts = "+&!^,/=><|%;*-";
+
+// Whether the token after `tree` begins an expression.
+bool starts_expression(const TokenTree& tree) {
+    if (tree.is_ident()) {
+        for (std::string_view keyword : kExprStartKeywords) {
+            if (tree.text == keyword) return true;
+        }
+        return false;
+    }
+    return tree.is_punct() && kExprStartPuncts.find(tree.ch) != std::string_view::npos;
+}
+
+TokenTree binding_ident(uint32_t index, Span span) {
+    return TokenTree::ident("_" + std::to_string(index), span);
+}
+
+// `.N.M` arrives as a dot and the float literal `N.M`. Accepted only when the literal splits into
+// exactly two field indexes; otherwise nothing is consumed and the dot stays an ordinary token.
+bool read_nested_shorthand(ParseStream& input, TokenStream& out) {
+    ParseStream fork = input.fork();
+    fork.next_tree();
+    const TokenTree& literal = fork.next_tree();
+    std::string_view text = literal.text;
+    size_t dot = text.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view first = text.substr(0, dot);
+    std::string_view second = text.substr(dot + 1);
+    if (first.empty() || second.empty() || second.find('.') != std::string_view::npos) return false;
+    Result<FieldIndex> outer = parse_field_index_text(first, literal.span);
+    Result<FieldIndex> inner = parse_field_index_text(second, literal.span);
+    if (!outer.ok() || !inner.ok()) return false;
+    input.advance_to(fork);
+    out.push(binding_ident(outer->value, literal.span));
+    out.push(TokenTree::punct('.', Spacing::Alone, literal.span));
+    out.integer(inner->value, literal.span);
+    return true;
+}
+
+// At a dot where an expression begins: rewrites a member shorthand into `out` and reports whether
+// there was one. Only a malformed positional index fails.
+Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
+    const TokenTree* after = input.peek(1);
+    if (after && after->is_ident() && after->text != "_" && !is_reserved_keyword(after->text)) {
+        input.next_tree();  // the identifier itself is copied as the next token
+        return true;
+    }
+    if (peek_lit_int(input, 1)) {
+        input.next_tree();
+        FieldIndex index;
+        FW_TRY_ASSIGN(index, parse_field_index(input));
+        out.push(binding_ident(index.value, index.span));
+        return true;
+    }
+    if (peek_lit_float(input, 1)) return read_nested_shorthand(input, out);
+    return false;
+}
+
+// A visible group is rebuilt around its rewritten content, keeping the spans of the written one.
+Result<TokenTree> read_group(ParseStream& input) {
+    const TokenTree& written = *input.peek();
+    ParseStream content = input.enter_group();
+    TokenStream rewritten;
+    FW_TRY_ASSIGN(rewritten, parse_format_args(content, true));
+    TokenTree group = TokenTree::group(written.delimiter, std::move(rewritten), written.span);
+    group.open = written.open;
+    group.close = written.close;
+    return group;
+}
+
+}  // namespace
+
+Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start) {
+    TokenStream out;
+    while (!input.is_empty()) {
+        const TokenTree& next = *input.peek();
+        // A fragment that a macro substituted is one opaque operand.
+        if (next.is_group(Delimiter::None)) {
+            out.push(input.next_tree());
+            expr_start = false;
+            continue;
+        }
+        if (expr_start && next.is_punct('.')) {
+            bool rewritten = false;
+            FW_TRY_ASSIGN(rewritten, read_shorthand(input, out));
+            if (rewritten) {
+                expr_start = false;
+                continue;
+            }
+        }
+        expr_start = starts_expression(next);
+        if (next.is_group()) {
+            TokenTree group;
+            FW_TRY_ASSIGN(group, read_group(input));
+            out.push(std::move(group));
+        } else {
+            out.push(input.next_tree());
+        }
+    }
+    return out;
+}
+
+}  // namespace fw

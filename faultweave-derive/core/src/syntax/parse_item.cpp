@@ -1,0 +1,210 @@
+// The derive input itself: visibility, struct, enum and union bodies, fields and variants.
+#include "syntax/grammar.h"
+#include "syntax/parser.h"
+
+namespace fw {
+namespace grammar {
+
+namespace {
+
+bool is_restriction(const ParseStream& group) {
+    if (group.peek_ident("in")) return true;
+    return (group.peek_ident("crate") || group.peek_ident("self") || group.peek_ident("super")) &&
+           !group.peek(1);
+}
+
+// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`. A parenthesised group after
+// `pub` that is none of these stays in the input (`struct S(pub (u8, u16));`).
+Status parse_pub(ParseStream& input) {
+    input.next_tree();  // `pub`
+    if (!input.peek_group(Delimiter::Parenthesis)) return Ok{};
+    ParseStream probe = input.fork();
+    ParseStream restriction = probe.enter_group();
+    if (!is_restriction(restriction)) return Ok{};
+    input.advance_to(probe);
+    if (restriction.peek_ident("in")) {
+        restriction.next_tree();
+        FW_TRY(parse_mod_path(restriction));
+    } else {
+        restriction.next_tree();
+    }
+    return restriction.expect_end();
+}
+
+// A visibility that a macro substituted comes invisibly delimited, possibly empty.
+bool peek_invisible_visibility(const ParseStream& input) {
+    if (!input.peek_group(Delimiter::None)) return false;
+    ParseStream probe = input.fork();
+    ParseStream content = probe.enter_group();
+    return content.is_empty() || (content.peek_ident("pub") && parse_visibility(content).ok() &&
+                                  content.is_empty());
+}
+
+Result<Field> parse_field(ParseStream& input, bool named) {
+    const uint32_t start = input.position();
+    Field field;
+    FW_TRY(assign(field.attrs, parse_outer_attributes(input)));
+    FW_TRY(assign(field.vis, parse_visibility(input)));
+    if (named) {
+        Ident name;
+        FW_TRY_ASSIGN(name, parse_name(input));
+        field.ident = std::move(name);
+        FW_TRY(input.expect_punct(":"));
+    }
+    FW_TRY(assign(field.ty, parse_type(input, true, 0)));
+    field.range = input.range_from(start);
+    return field;
+}
+
+// `{ a: A, b: B }` or `(A, B)`, the group next in `input`.
+Result<Fields> parse_fields(ParseStream& input, Fields::Kind kind) {
+    Fields fields;
+    fields.kind = kind;
+    ParseStream content = input.enter_group();
+    while (!content.is_empty()) {
+        Field field;
+        FW_TRY_ASSIGN(field, parse_field(content, kind == Fields::Kind::Named));
+        fields.fields.push_back(std::move(field));
+        if (content.is_empty()) break;
+        FW_TRY(content.expect_punct(","));
+    }
+    return fields;
+}
+
+Result<Fields> parse_variant_fields(ParseStream& input) {
+    if (input.peek_group(Delimiter::Brace)) return parse_fields(input, Fields::Kind::Named);
+    if (input.peek_group(Delimiter::Parenthesis)) return parse_fields(input, Fields::Kind::Unnamed);
+    return Fields{};
+}
+
+Result<Variant> parse_variant(ParseStream& input) {
+    const uint32_t start = input.position();
+    Variant variant;
+    FW_TRY(assign(variant.attrs, parse_outer_attributes(input)));
+    FW_TRY(parse_visibility(input));  // accepted by the grammar, meaningless on a variant
+    FW_TRY(assign(variant.ident, parse_name(input)));
+    FW_TRY(assign(variant.fields, parse_variant_fields(input)));
+    if (input.peek_punct('=') && !input.peek_punct_seq("==")) {
+        input.next_tree();
+        Expr discriminant;
+        FW_TRY_ASSIGN(discriminant, parse_expr(input));
+        variant.discriminant = discriminant.range;
+    }
+    variant.range = input.range_from(start);
+    return variant;
+}
+
+Result<std::vector<Variant>> parse_variants(ParseStream& input) {
+    if (!input.peek_group(Delimiter::Brace)) return input.error("expected curly braces");
+    ParseStream content = input.enter_group();
+    std::vector<Variant> variants;
+    while (!content.is_empty()) {
+        Variant variant;
+        FW_TRY_ASSIGN(variant, parse_variant(content));
+        variants.push_back(std::move(variant));
+        if (content.is_empty()) break;
+        FW_TRY(content.expect_punct(","));
+    }
+    return variants;
+}
+
+Status parse_optional_where(ParseStream& input, Generics& generics) {
+    if (!input.peek_ident("where")) return Ok{};
+    WhereClause clause;
+    FW_TRY_ASSIGN(clause, parse_where_clause(input));
+    generics.where_clause = std::move(clause);
+    return Ok{};
+}
+
+// After the generics: `{ fields }`, `( fields ) where ...;`, or `;`, with a where clause before
+// the braces or the semicolon.
+Status parse_struct_body(ParseStream& input, ParsedItem& item) {
+    const bool had_where = input.peek_ident("where");
+    FW_TRY(parse_optional_where(input, item.generics));
+    Lookahead1 lookahead(input);
+    if (!had_where) lookahead.peek(false, "`where`");
+    if (!had_where &&
+        lookahead.peek(input.peek_group(Delimiter::Parenthesis), "parentheses")) {
+        FW_TRY(assign(item.fields, parse_fields(input, Fields::Kind::Unnamed)));
+        FW_TRY(parse_optional_where(input, item.generics));
+        FW_TRY(input.expect_punct(";"));
+    } else if (lookahead.peek(input.peek_group(Delimiter::Brace), "curly braces")) {
+        FW_TRY(assign(item.fields, parse_fields(input, Fields::Kind::Named)));
+    } else if (lookahead.peek(input.peek_punct(';'), "`;`")) {
+        input.next_tree();
+        item.fields = Fields{};
+    } else {
+        return lookahead.error();
+    }
+    return Ok{};
+}
+
+Status parse_enum_body(ParseStream& input, ParsedItem& item) {
+    FW_TRY(parse_optional_where(input, item.generics));
+    FW_TRY(assign(item.variants, parse_variants(input)));
+    return Ok{};
+}
+
+Status parse_union_body(ParseStream& input, ParsedItem& item) {
+    FW_TRY(parse_optional_where(input, item.generics));
+    if (!input.peek_group(Delimiter::Brace)) return input.error("expected curly braces");
+    FW_TRY(assign(item.fields, parse_fields(input, Fields::Kind::Named)));
+    return Ok{};
+}
+
+Result<ParsedItem::Kind> parse_item_keyword(ParseStream& input) {
+    Lookahead1 lookahead(input);
+    ParsedItem::Kind kind;
+    if (lookahead.peek(input.peek_ident("struct"), "`struct`")) {
+        kind = ParsedItem::Kind::Struct;
+    } else if (lookahead.peek(input.peek_ident("enum"), "`enum`")) {
+        kind = ParsedItem::Kind::Enum;
+    } else if (lookahead.peek(input.peek_ident("union") && input.peek_ident(1), "`union`")) {
+        kind = ParsedItem::Kind::Union;  // a keyword only where an item starts
+    } else {
+        return lookahead.error();
+    }
+    input.next_tree();
+    return kind;
+}
+
+}  // namespace
+
+Result<TokenRange> parse_visibility(ParseStream& input) {
+    const uint32_t start = input.position();
+    if (peek_invisible_visibility(input)) {
+        input.next_tree();
+    } else if (input.peek_ident("pub")) {
+        FW_TRY(parse_pub(input));
+    }
+    return input.range_from(start);
+}
+
+Result<ParsedItem> parse_item(ParseStream& input) {
+    const uint32_t start = input.position();
+    ParsedItem item;
+    FW_TRY(assign(item.attrs, parse_outer_attributes(input)));
+    FW_TRY(assign(item.vis, parse_visibility(input)));
+    FW_TRY(assign(item.kind, parse_item_keyword(input)));
+    FW_TRY(assign(item.ident, parse_name(input)));
+    FW_TRY(assign(item.generics, parse_generics(input)));
+    switch (item.kind) {
+        case ParsedItem::Kind::Struct: FW_TRY(parse_struct_body(input, item)); break;
+        case ParsedItem::Kind::Enum: FW_TRY(parse_enum_body(input, item)); break;
+        case ParsedItem::Kind::Union: FW_TRY(parse_union_body(input, item)); break;
+    }
+    item.range = input.range_from(start);
+    return item;
+}
+
+}  // namespace grammar
+
+Result<ParsedItem> parse_derive_input(const TokenStream& input) {
+    ParseStream stream(TokenBuffer::build(input));
+    ParsedItem item;
+    FW_TRY_ASSIGN(item, grammar::parse_item(stream));
+    FW_TRY(stream.expect_end());
+    return item;
+}
+
+}  // namespace fw

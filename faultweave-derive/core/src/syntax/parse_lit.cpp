@@ -1,0 +1,76 @@
+// Literals and field indexes as the derive reads them.
+#include "syntax/grammar.h"
+#include "syntax/parser.h"
+#include "token/literal.h"
+
+namespace fw {
+namespace grammar {
+namespace {
+
+bool peek_literal_of(const ParseStream& input, unsigned n, LiteralKind kind) {
+    const TokenTree* tree = input.peek(n);
+    if (tree && tree->is_punct('-')) tree = input.peek(n + 1);
+    return tree && tree->is_literal() && literal_kind(tree->text) == kind;
+}
+
+Result<FieldIndex> field_index_from(std::string_view text, Span start, Span end) {
+    uint32_t value = 0;
+    switch (parse_index_literal(text, &value)) {
+        case IndexParse::Ok: return FieldIndex{value, end};
+        case IndexParse::Suffixed: return SpannedError(start, end, "expected unsuffixed integer");
+        case IndexParse::TooLarge:
+            return SpannedError(start, end, "number too large to fit in target type");
+        case IndexParse::InvalidDigit:
+            return SpannedError(start, end, "invalid digit found in string");
+    }
+    return SpannedError(start, end, "expected unsuffixed integer");
+}
+
+}  // namespace
+}  // namespace grammar
+
+bool peek_lit_str(const ParseStream& input) {
+    return input.peek_literal() && literal_kind(input.peek()->text) == LiteralKind::Str;
+}
+
+Result<LitStr> parse_lit_str(ParseStream& input) {
+    LitStr lit;
+    if (!peek_lit_str(input) || !string_literal_value(input.peek()->text, &lit.value)) {
+        return input.error("expected string literal");
+    }
+    lit.token = input.next_tree();
+    return lit;
+}
+
+bool peek_lit_int(const ParseStream& input, unsigned n) {
+    return grammar::peek_literal_of(input, n, LiteralKind::Int);
+}
+
+bool peek_lit_float(const ParseStream& input, unsigned n) {
+    return grammar::peek_literal_of(input, n, LiteralKind::Float);
+}
+
+// A `-` before the literal makes one negative literal, which no index accepts; the error then
+// covers both tokens.
+Result<FieldIndex> parse_field_index(ParseStream& input) {
+    if (!peek_lit_int(input)) return input.error("expected unsuffixed integer");
+    std::string text;
+    Span start = input.span();
+    if (input.peek_punct('-')) {
+        input.next_tree();
+        text = "-";
+    }
+    const TokenTree& literal = input.next_tree();
+    text += literal.text;
+    if (text[0] != '-') start = literal.span;
+    return grammar::field_index_from(text, start, literal.span);
+}
+
+Result<FieldIndex> parse_field_index_text(std::string_view text, Span span) {
+    if (literal_kind(text) != LiteralKind::Int) {
+        return SpannedError(span, "expected unsuffixed integer");
+    }
+    return grammar::field_index_from(text, span, span);
+}
+
+}  // namespace fw

@@ -1,0 +1,312 @@
+// The shapes of literal tokens: numbers (with bases, fractions, exponents), quoted and raw
+// string forms, character and byte literals, each with an optional suffix. The boundaries follow
+// the compiler's lexer, so `1..2` is `1`, `..`, `2` and `1.foo` is `1`, `.`, `foo`.
+#include <string>
+#include <string_view>
+
+#include "token/scan.h"
+#include "token/unicode.h"
+
+namespace fw {
+namespace literal_scan {
+namespace {
+
+char at(std::string_view text, size_t pos) { return pos < text.size() ? text[pos] : '\0'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool starts_ident(std::string_view text, size_t pos) {
+    size_t len = 0;
+    return is_ident_start(decode_utf8(text, pos, &len));
+}
+
+LiteralScan failed(LiteralScan scan, size_t begin, size_t end, std::string message) {
+    scan.failure = LexFailure{begin, end, std::move(message)};
+    return scan;
+}
+
+LiteralScan finish(LiteralScan scan, std::string_view text, size_t after) {
+    scan.suffix = after;
+    scan.end = scan_ident_chars(text, after);
+    return scan;
+}
+
+LiteralKind kind_of(QuoteForm form) {
+    switch (form) {
+        case QuoteForm::Str: return LiteralKind::Str;
+        case QuoteForm::ByteStr: return LiteralKind::ByteStr;
+        case QuoteForm::CStr: return LiteralKind::CStr;
+        case QuoteForm::Char: return LiteralKind::Char;
+        case QuoteForm::Byte: return LiteralKind::Byte;
+    }
+    return LiteralKind::Invalid;
+}
+
+const char* unterminated(QuoteForm form, bool raw) {
+    switch (form) {
+        case QuoteForm::Str: return raw ? "unterminated raw string" : "unterminated double quote string";
+        case QuoteForm::ByteStr:
+            return raw ? "unterminated raw byte string" : "unterminated double quote byte string";
+        case QuoteForm::CStr: return raw ? "unterminated raw C string" : "unterminated C string";
+        case QuoteForm::Char: return "unterminated character literal";
+        case QuoteForm::Byte: return "unterminated byte constant";
+    }
+    return "unterminated literal";
+}
+
+// The digits of a number, as the compiler's lexer groups them.
+class NumberScanner {
+public:
+    NumberScanner(std::string_view text, size_t start) : text_(text), start_(start), p_(start) {}
+
+    LiteralScan run() {
+        LiteralScan scan;
+        scan.kind = LiteralKind::Int;
+        const bool empty_int = !integer_part();
+        bool empty_exponent = false;
+        if (!empty_int) fraction_and_exponent(&scan, &empty_exponent);
+        scan.base = base_;
+        scan = finish(scan, text_, p_);
+        if (empty_int) return failed(scan, start_, scan.end, "no valid digits found for number");
+        if (scan.kind == LiteralKind::Float && base_ != 10) {
+            return failed(scan, start_, scan.end, std::string(base_name()) +
+                                                      " float literal is not supported");
+        }
+        if (empty_exponent) {
+            return failed(scan, start_, scan.end, "expected at least one digit in exponent");
+        }
+        if (base_ == 2 || base_ == 8) {
+            for (size_t i = start_ + 2; i < scan.suffix; ++i) {
+                if (text_[i] != '_' && text_[i] - '0' >= base_) {
+                    return failed(scan, i, i + 1,
+                                  "invalid digit for a base " + std::to_string(base_) + " literal");
+                }
+            }
+        }
+        return scan;
+    }
+
+private:
+    // False when a base prefix has no digit after it.
+    bool integer_part() {
+        const char first = text_[p_++];
+        if (first != '0') {
+            eat_decimal();
+            return true;
+        }
+        switch (at(text_, p_)) {
+            case 'b': return prefixed(2);
+            case 'o': return prefixed(8);
+            case 'x': return prefixed(16);
+            default: eat_decimal(); return true;
+        }
+    }
+
+    bool prefixed(uint8_t base) {
+        base_ = base;
+        ++p_;
+        return base == 16 ? eat_hex() : eat_decimal();
+    }
+
+    // A `.` makes a float only when no second `.` or identifier follows it: `1..2`, `1.foo`.
+    void fraction_and_exponent(LiteralScan* scan, bool* empty_exponent) {
+        const char c = at(text_, p_);
+        if (c == '.' && at(text_, p_ + 1) != '.' && !starts_ident(text_, p_ + 1)) {
+            ++p_;
+            scan->kind = LiteralKind::Float;
+            if (is_digit(at(text_, p_))) {
+                eat_decimal();
+                if (at(text_, p_) == 'e' || at(text_, p_) == 'E') {
+                    ++p_;
+                    *empty_exponent = !eat_exponent();
+                }
+            }
+        } else if (c == 'e' || c == 'E') {
+            ++p_;
+            scan->kind = LiteralKind::Float;
+            *empty_exponent = !eat_exponent();
+        }
+    }
+
+    bool eat_decimal() {
+        bool digits = false;
+        for (; is_digit(at(text_, p_)) || at(text_, p_) == '_'; ++p_) digits |= at(text_, p_) != '_';
+        return digits;
+    }
+
+    bool eat_hex() {
+        bool digits = false;
+        for (; is_hex_digit(at(text_, p_)) || at(text_, p_) == '_'; ++p_) {
+            digits |= at(text_, p_) != '_';
+        }
+        return digits;
+    }
+
+    bool eat_exponent() {
+        if (at(text_, p_) == '+' || at(text_, p_) == '-') ++p_;
+        return eat_decimal();
+    }
+
+    const char* base_name() const {
+        return base_ == 16 ? "hexadecimal" : base_ == 8 ? "octal" : "binary";
+    }
+
+    std::string_view text_;
+    size_t start_;
+    size_t p_;
+    uint8_t base_ = 10;
+};
+
+// Checks the escapes and, for a character or byte literal, that it holds exactly one unit; such
+// an error covers the literal [whole_begin, whole_end).
+LiteralScan check_content(LiteralScan scan, std::string_view text, QuoteForm form,
+                          size_t whole_begin, size_t whole_end) {
+    size_t units = 0;
+    if (!unescape(text, scan.content_begin, scan.content_end, form, nullptr, &units,
+                  &scan.failure)) {
+        return scan;
+    }
+    if (form != QuoteForm::Char && form != QuoteForm::Byte) return scan;
+    const bool byte = form == QuoteForm::Byte;
+    if (units == 0) {
+        return failed(scan, whole_begin, whole_end,
+                      byte ? "empty byte literal" : "empty character literal");
+    }
+    if (units > 1) {
+        return failed(scan, whole_begin, whole_end,
+                      byte ? "byte literal may only contain one byte"
+                           : "character literal may only contain one codepoint");
+    }
+    return scan;
+}
+
+// `"..."`, `b"..."`, `c"..."`; `quote` is the offset of the opening quote.
+LiteralScan quoted(std::string_view text, size_t start, size_t quote, QuoteForm form) {
+    LiteralScan scan;
+    scan.kind = kind_of(form);
+    size_t p = quote + 1;
+    while (p < text.size() && text[p] != '"') p += text[p] == '\\' ? 2 : 1;
+    if (p >= text.size()) return failed(scan, start, quote + 1, unterminated(form, false));
+    scan.content_begin = quote + 1;
+    scan.content_end = p;
+    scan = check_content(scan, text, form, start, p + 1);
+    if (!scan.ok()) return scan;
+    return finish(scan, text, p + 1);
+}
+
+// Where the closing quote of a character or byte literal is, or npos. A one-character literal
+// is taken whole (so `'''` is one, malformed, literal); otherwise the scan stops at a line end or
+// a `/` that may begin a comment.
+size_t closing_single_quote(std::string_view text, size_t quote) {
+    size_t len = 0;
+    decode_utf8(text, quote + 1, &len);
+    if (len == 0) return std::string_view::npos;
+    if (text[quote + 1] != '\\' && at(text, quote + 1 + len) == '\'') return quote + 1 + len;
+    for (size_t p = quote + 1; p < text.size();) {
+        const char c = text[p];
+        if (c == '\'') return p;
+        if (c == '/' || (c == '\n' && at(text, p + 1) != '\'')) break;
+        p += c == '\\' ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
+// `'c'` and `b'c'`.
+LiteralScan single(std::string_view text, size_t start, size_t quote, QuoteForm form) {
+    LiteralScan scan;
+    scan.kind = kind_of(form);
+    const size_t close = closing_single_quote(text, quote);
+    if (close == std::string_view::npos) {
+        return failed(scan, start, quote + 1, unterminated(form, false));
+    }
+    scan.content_begin = quote + 1;
+    scan.content_end = close;
+    scan = check_content(scan, text, form, start, close + 1);
+    if (!scan.ok()) return scan;
+    return finish(scan, text, close + 1);
+}
+
+// `r#"..."#` and its byte and C forms; `hashes` is the offset just after the `r`.
+LiteralScan raw(std::string_view text, size_t start, size_t hashes, QuoteForm form) {
+    LiteralScan scan;
+    scan.kind = kind_of(form);
+    scan.raw = true;
+    size_t p = hashes;
+    while (at(text, p) == '#') ++p;
+    const size_t count = p - hashes;
+    if (count > 255) {
+        return failed(scan, start, p,
+                      "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
+    }
+    if (p >= text.size()) return failed(scan, start, p, unterminated(form, true));
+    if (text[p] != '"') {
+        size_t len = 0;
+        decode_utf8(text, p, &len);
+        return failed(scan, p, p + len,
+                      "found invalid character; only `#` is allowed in raw string delimitation: " +
+                          std::string(text.substr(p, len)));
+    }
+    const std::string closing = "\"" + std::string(count, '#');
+    const size_t close = text.find(closing, p + 1);
+    if (close == std::string_view::npos) return failed(scan, start, p + 1, unterminated(form, true));
+    scan.content_begin = p + 1;
+    scan.content_end = close;
+    if (!check_raw_content(text, scan.content_begin, close, form, &scan.failure)) return scan;
+    return finish(scan, text, close + closing.size());
+}
+
+}  // namespace
+}  // namespace literal_scan
+
+size_t scan_ident_chars(std::string_view text, size_t pos) {
+    size_t len = 0;
+    if (!is_ident_start(decode_utf8(text, pos, &len))) return pos;
+    pos += len;
+    while (is_ident_continue(decode_utf8(text, pos, &len))) pos += len;
+    return pos;
+}
+
+bool starts_literal(std::string_view text, size_t pos) {
+    using literal_scan::at;
+    const char c = at(text, pos);
+    const char next = at(text, pos + 1);
+    const bool raw_next = next == 'r' && (at(text, pos + 2) == '"' || at(text, pos + 2) == '#');
+    switch (c) {
+        case '"':
+        case '\'': return true;
+        case 'b': return next == '\'' || next == '"' || raw_next;
+        case 'c': return next == '"' || raw_next;
+        // `r#name` is a raw identifier, `r#` before anything else a (malformed) raw string.
+        case 'r': return next == '"' || (next == '#' && !literal_scan::starts_ident(text, pos + 2));
+        default: return literal_scan::is_digit(c);
+    }
+}
+
+LiteralScan scan_literal(std::string_view text, size_t pos) {
+    using literal_scan::at;
+    const char next = at(text, pos + 1);
+    switch (at(text, pos)) {
+        case '"': return literal_scan::quoted(text, pos, pos, QuoteForm::Str);
+        case '\'': return literal_scan::single(text, pos, pos, QuoteForm::Char);
+        case 'b':
+            if (next == '\'') return literal_scan::single(text, pos, pos + 1, QuoteForm::Byte);
+            if (next == '"') return literal_scan::quoted(text, pos, pos + 1, QuoteForm::ByteStr);
+            if (next == 'r') return literal_scan::raw(text, pos, pos + 2, QuoteForm::ByteStr);
+            break;
+        case 'c':
+            if (next == '"') return literal_scan::quoted(text, pos, pos + 1, QuoteForm::CStr);
+            if (next == 'r') return literal_scan::raw(text, pos, pos + 2, QuoteForm::CStr);
+            break;
+        case 'r': return literal_scan::raw(text, pos, pos + 1, QuoteForm::Str);
+        default:
+            if (literal_scan::is_digit(at(text, pos))) {
+                return literal_scan::NumberScanner(text, pos).run();
+            }
+            break;
+    }
+    return literal_scan::failed(LiteralScan{}, pos, pos + 1, "expected a literal");
+}
+
+}  // namespace fw

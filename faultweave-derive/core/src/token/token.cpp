@@ -1,0 +1,209 @@
+// Token trees and streams: the factories, the appending operations generated code is built
+// from, and canonical printing.
+#include "token/token.h"
+
+#include <utility>
+
+#include "token/unicode.h"
+
+namespace fw {
+namespace token_print {
+namespace {
+
+char open_char(Delimiter d) {
+    switch (d) {
+        case Delimiter::Parenthesis: return '(';
+        case Delimiter::Brace: return '{';
+        case Delimiter::Bracket: return '[';
+        case Delimiter::None: break;
+    }
+    return '\0';
+}
+
+char close_char(Delimiter d) {
+    switch (d) {
+        case Delimiter::Parenthesis: return ')';
+        case Delimiter::Brace: return '}';
+        case Delimiter::Bracket: return ']';
+        case Delimiter::None: break;
+    }
+    return '\0';
+}
+
+void print_stream(const TokenStream& stream, std::string& out);
+
+void print_tree(const TokenTree& tree, std::string& out) {
+    switch (tree.kind) {
+        case TokenTree::Kind::Ident:
+        case TokenTree::Kind::Literal: out += tree.text; return;
+        case TokenTree::Kind::Punct: out += tree.ch; return;
+        case TokenTree::Kind::Group: break;
+    }
+    if (tree.delimiter == Delimiter::None) {
+        print_stream(tree.content(), out);
+        return;
+    }
+    out += open_char(tree.delimiter);
+    const size_t mark = out.size();
+    out += ' ';
+    const size_t start = out.size();
+    print_stream(tree.content(), out);
+    if (out.size() == start) {
+        out.resize(mark);  // an empty group prints as `()`
+    } else {
+        out += ' ';
+    }
+    out += close_char(tree.delimiter);
+}
+
+// One space between tokens but after a joint punctuation character; a tree that prints as
+// nothing (an empty invisible group) takes no space either.
+void print_stream(const TokenStream& stream, std::string& out) {
+    bool space = false;
+    for (const TokenTree& tree : stream) {
+        const size_t mark = out.size();
+        if (space) out += ' ';
+        const size_t start = out.size();
+        print_tree(tree, out);
+        if (out.size() == start) {
+            out.resize(mark);
+            continue;
+        }
+        space = !(tree.is_punct() && tree.spacing == Spacing::Joint);
+    }
+}
+
+void append_hex_escape(std::string& out, unsigned value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), kDigits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    out += "\\u{" + digits + "}";
+}
+
+}  // namespace
+}  // namespace token_print
+
+TokenTree TokenTree::ident(std::string_view text, Span span) {
+    TokenTree tree;
+    tree.kind = Kind::Ident;
+    tree.span = span;
+    tree.text = std::string(text);
+    return tree;
+}
+
+TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
+    TokenTree tree;
+    tree.kind = Kind::Punct;
+    tree.span = span;
+    tree.ch = ch;
+    tree.spacing = spacing;
+    return tree;
+}
+
+TokenTree TokenTree::literal(std::string_view text, Span span) {
+    TokenTree tree;
+    tree.kind = Kind::Literal;
+    tree.span = span;
+    tree.text = std::string(text);
+    return tree;
+}
+
+TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
+    TokenTree tree;
+    tree.kind = Kind::Group;
+    tree.span = span;
+    tree.open = span;
+    tree.close = span;
+    tree.delimiter = delimiter;
+    tree.stream = std::make_shared<const TokenStream>(std::move(stream));
+    return tree;
+}
+
+TokenStream& TokenStream::push(TokenTree tree) {
+    trees_.push_back(std::move(tree));
+    return *this;
+}
+
+TokenStream& TokenStream::append(const TokenStream& other) {
+    trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
+    return *this;
+}
+
+TokenStream& TokenStream::ident(std::string_view text, Span span) {
+    return push(TokenTree::ident(text, span));
+}
+
+TokenStream& TokenStream::punct(std::string_view op, Span span) {
+    for (size_t i = 0; i < op.size(); ++i) {
+        push(TokenTree::punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, span));
+    }
+    return *this;
+}
+
+TokenStream& TokenStream::lifetime(std::string_view name, Span span) {
+    push(TokenTree::punct('\'', Spacing::Joint, span));
+    return push(TokenTree::ident(name, span));
+}
+
+TokenStream& TokenStream::literal(std::string_view text, Span span) {
+    return push(TokenTree::literal(text, span));
+}
+
+TokenStream& TokenStream::string_literal(std::string_view value, Span span) {
+    return push(TokenTree::literal(quote_string(value), span));
+}
+
+TokenStream& TokenStream::integer(uint64_t value, Span span) {
+    return push(TokenTree::literal(std::to_string(value), span));
+}
+
+TokenStream& TokenStream::group(Delimiter delimiter, TokenStream content, Span span) {
+    return push(TokenTree::group(delimiter, std::move(content), span));
+}
+
+std::string TokenStream::to_string() const {
+    std::string out;
+    token_print::print_stream(*this, out);
+    return out;
+}
+
+std::string to_string(const TokenTree& tree) {
+    std::string out;
+    token_print::print_tree(tree, out);
+    return out;
+}
+
+// Control characters are escaped so that the literal stays on one line; a byte that is not
+// UTF-8 (which no string value can hold) becomes the replacement character.
+std::string quote_string(std::string_view value) {
+    std::string out = "\"";
+    size_t pos = 0;
+    while (pos < value.size()) {
+        size_t len = 0;
+        const char32_t c = decode_utf8(value, pos, &len);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            case kInvalidCodePoint: out += "\\u{fffd}"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    token_print::append_hex_escape(out, static_cast<unsigned>(c));
+                } else {
+                    out.append(value.substr(pos, len));
+                }
+                break;
+        }
+        pos += len;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace fw

@@ -1,0 +1,224 @@
+// The derive driver and its fallback: a derive input's source text in; the generated impls, or
+// the first error followed by the placeholder impls, out.
+//
+// Also home of the helpers that the other generator tests share (declared again at their top):
+// the derive's output for a source text, plain or with its spans, and the fixed pieces of the
+// expected texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "expand.h"
+#include "syntax/parser.h"
+#include "test_support.h"
+
+namespace fw {
+namespace expand_test {
+
+namespace {
+
+void annotate(const test::Source& source, const TokenStream& stream, std::string& out,
+              std::string& current) {
+    auto mark = [&](Span span) {
+        std::string covered = span.is_call_site() ? "" : std::string(source.map.covered(span));
+        if (covered != current) {
+            current = std::move(covered);
+            out += "«" + current + "» ";
+        }
+    };
+    for (const TokenTree& tree : stream) {
+        mark(tree.is_group() ? tree.open : tree.span);
+        switch (tree.kind) {
+            case TokenTree::Kind::Group: {
+                static constexpr std::string_view kOpen = "({[", kClose = ")}]";
+                const auto d = static_cast<size_t>(tree.delimiter);
+                if (tree.delimiter != Delimiter::None) out += std::string(1, kOpen[d]) + " ";
+                annotate(source, tree.content(), out, current);
+                mark(tree.close);
+                if (tree.delimiter != Delimiter::None) out += std::string(1, kClose[d]) + " ";
+                break;
+            }
+            case TokenTree::Kind::Punct:
+                out += tree.ch;
+                if (tree.spacing == Spacing::Alone) out += ' ';
+                break;
+            default:
+                out += tree.text + " ";
+                break;
+        }
+    }
+}
+
+TokenStream run(const test::Source& source) {
+    Result<ParsedItem> item = parse_derive_input(source.tokens);
+    if (!item.ok()) {
+        ADD_FAILURE() << source.map.text() << ": " << std::move(item).error().message();
+        return TokenStream();
+    }
+    return run_derive(*item);
+}
+
+}  // namespace
+
+// The derive's output for `text`, printed canonically.
+std::string derive(std::string_view text) { return run(test::lex_source(text)).to_string(); }
+
+// The derive's output for `text`, each token followed by a space (none after a joint punctuation
+// character), with «covered text» in front of every token whose span covers other source text
+// than the token before it; «» marks a return to the call site, where the output starts.
+std::string derive_spans(std::string_view text) {
+    const test::Source source = test::lex_source(text);
+    std::string out, current;
+    annotate(source, run(source), out, current);
+    return out;
+}
+
+// `head { items }` behind the two outer attributes of every generated impl.
+std::string impl(std::string_view head, std::string_view items) {
+    return "#[allow(unused_qualifications)] #[automatically_derived] " + std::string(head) +
+           " { " + std::string(items) + " } ";
+}
+
+std::string source_method(std::string_view body) {
+    return "fn source(&self) -> ::core::option::Option< &(dyn std::error::Error + 'static)> "
+           "{ use faultweave::__private::AsDynError as _; " +
+           std::string(body) + " } ";
+}
+
+std::string provide_method(std::string_view body) {
+    return "fn provide< '_request>(& '_request self, request: &mut "
+           "std::error::Request< '_request>) { " +
+           std::string(body) + " } ";
+}
+
+}  // namespace expand_test
+
+namespace {
+
+using expand_test::derive;
+using test::canon;
+
+constexpr std::string_view kAttrs =
+    "#[allow(unused_qualifications)] #[automatically_derived] ";
+constexpr std::string_view kPlaceholderFmt =
+    "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result "
+    "{ ::core::unreachable!() }";
+
+// The two placeholder impls after the compile error; `where_error` is the whole where clause of
+// the `Error` placeholder, `where_display` the item's own.
+std::string placeholders(std::string_view impl_params, std::string_view ty,
+                         std::string_view where_error, std::string_view where_display) {
+    std::string out;
+    out.append(kAttrs).append("impl ").append(impl_params).append(" std::error::Error for ");
+    out.append(ty).append(" ").append(where_error).append(" {} ");
+    out.append(kAttrs).append("impl ").append(impl_params).append(" ::core::fmt::Display for ");
+    out.append(ty).append(" ").append(where_display).append(" { ").append(kPlaceholderFmt);
+    out.append(" }");
+    return out;
+}
+
+std::string compile_error(std::string_view message) {
+    return "::core::compile_error! { " + quote_string(message) + " } ";
+}
+
+constexpr std::string_view kOneField = "#[error(transparent)] requires exactly one field";
+
+TEST(ExpandFallback, ErrorThenPlaceholderImplsThatKeepTheItemsGenerics) {
+    struct Case {
+        std::string_view input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"union U { a: bool }",
+         compile_error("union as errors are not supported") +
+             placeholders("", "U", "where for< 'workaround> U : ::core::fmt::Debug,", "")},
+        // The item's predicates and the placeholder's share one where clause, with one comma
+        // after each predicate whether or not the item wrote a trailing one.
+        {"#[error(transparent)] struct S<T> where T: Clone { a: T, b: T }",
+         compile_error(kOneField) +
+             placeholders("<T>", "S<T>",
+                          "where T: Clone, for< 'workaround> S<T> : ::core::fmt::Debug,",
+                          "where T: Clone")},
+        {"#[error(transparent)] struct S<T> where T: Clone, { a: T, b: T }",
+         compile_error(kOneField) +
+             placeholders("<T>", "S<T>",
+                          "where T: Clone, for< 'workaround> S<T> : ::core::fmt::Debug,",
+                          "where T: Clone,")},
+        {"#[error(transparent)] struct S<T, U> where T: Clone, U: Copy { a: T, b: U }",
+         compile_error(kOneField) +
+             placeholders("<T, U>", "S<T, U>",
+                          "where T: Clone, U: Copy, for< 'workaround> S<T, U> : "
+                          "::core::fmt::Debug,",
+                          "where T: Clone, U: Copy")},
+        // Defaults are left out on the impl side, bounds on the type side.
+        {"#[error(transparent)] struct S<T: Clone = bool> { a: T, b: T }",
+         compile_error(kOneField) +
+             placeholders("<T: Clone>", "S<T>",
+                          "where for< 'workaround> S<T> : ::core::fmt::Debug,", "")},
+        // A where clause without predicates prints as nothing.
+        {"#[error(transparent)] struct S where { a: u8, b: u8 }",
+         compile_error(kOneField) +
+             placeholders("", "S", "where for< 'workaround> S : ::core::fmt::Debug,", "")},
+        {"#[error(transparent)] enum E<'a> { A(&'a str, u8) }",
+         compile_error("#[error(transparent)] requires exactly one field") +
+             placeholders("< 'a>", "E< 'a>", "where for< 'workaround> E< 'a> : ::core::fmt::Debug,",
+                          "")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(derive(c.input), canon(c.expected)) << c.input;
+}
+
+TEST(ExpandDriver, TheFirstErrorOfBuildingOrCheckingIsTheOnlyOne) {
+    struct Case {
+        std::string_view input;
+        std::string_view message;
+        std::string_view covered;
+    };
+    const Case cases[] = {
+        {"union U { a: bool }", "union as errors are not supported", "union U { a: bool }"},
+        // Two variants without a display attribute: only the first is reported.
+        {"enum E { #[error(\"a\")] A, B, C }", "missing #[error(\"...\")] display attribute", "B"},
+        // Reading the attributes comes before the rules of use.
+        {"#[error(transparent)] struct S { #[source] #[source] a: u8, b: u8 }",
+         "duplicate #[source] attribute", "#[source]"},
+    };
+    for (const Case& c : cases) {
+        const test::Source source = test::lex_source(c.input);
+        Result<ParsedItem> item = parse_derive_input(source.tokens);
+        ASSERT_TRUE(item.ok()) << c.input;
+        Result<TokenStream> generated = try_generate(*item);
+        ASSERT_FALSE(generated.ok()) << c.input;
+        const SpannedError& error = generated.error();
+        ASSERT_EQ(error.messages().size(), 1u) << c.input;
+        EXPECT_EQ(error.message(), c.message) << c.input;
+        const ErrorMessage& m = error.messages().front();
+        EXPECT_EQ(test::covered(source, m), c.covered) << c.input;
+
+        const std::string output = run_derive(*item).to_string();
+        EXPECT_EQ(output.find("compile_error"), output.rfind("compile_error")) << c.input;
+        EXPECT_EQ(output.rfind(canon(compile_error(c.message)), 0), 0u) << output;
+    }
+}
+
+TEST(ExpandDriver, AValidItemGetsItsImplsAndNoPlaceholder) {
+    const std::string output = derive("#[error(\"oops\")] struct E;");
+    EXPECT_EQ(output.find("compile_error"), std::string::npos) << output;
+    EXPECT_EQ(output.find("unreachable"), std::string::npos) << output;
+    EXPECT_EQ(output.find("workaround"), std::string::npos) << output;
+    EXPECT_NE(output.find("write_str"), std::string::npos) << output;
+}
+
+TEST(ExpandFallback, MadeTokensAtTheCallSiteTheItemsOwnKeepTheirSpans) {
+    const std::string spans =
+        expand_test::derive_spans("#[error(transparent)] struct S<T> where T: Clone { a: T, b: T }");
+    EXPECT_NE(spans.find("«» # [ allow ( unused_qualifications ) ] # [ automatically_derived ] impl "
+                         "< «T» T «» > std :: error :: Error for «S» S «» < «T» T «» > where «T» T "
+                         "«:» : «Clone» Clone «» , for < 'workaround > «S» S «» < «T» T «» > : :: "
+                         "core :: fmt :: Debug , { } "),
+              std::string::npos)
+        << spans;
+}
+
+}  // namespace
+}  // namespace fw

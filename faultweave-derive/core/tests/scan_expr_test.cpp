@@ -1,0 +1,235 @@
+// The expression scanner: where a scan stops, what it rejects, and the table it runs on.
+#include "scan_expr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "syntax/parser.h"
+#include "token/lexer.h"
+
+namespace fw {
+namespace {
+
+TokenStream lex_ok(std::string_view text, SourceMap* map = nullptr) {
+    Result<TokenStream> tokens = lex(text, map);
+    if (tokens.ok()) return std::move(tokens).value();
+    ADD_FAILURE() << "cannot lex " << text << ": " << std::move(tokens).error().message();
+    return TokenStream{};
+}
+
+std::string rest_of(ParseStream& input) {
+    TokenStream rest;
+    while (!input.is_empty()) rest.push(input.next_tree());
+    return rest.to_string();
+}
+
+// The number of transitions that each state is listed with; a dropped or duplicated row shows.
+TEST(ScanTable, EveryStateHoldsItsListedTransitions) {
+    using enum ScanState;
+    struct Listed {
+        ScanState state;
+        size_t transitions;
+    };
+    constexpr Listed kListed[] = {
+        {START, 28},           {AFTER_OPERAND, 10},      {AFTER_PATH, 4},
+        {AFTER_DOT, 3},        {AFTER_FIELD_NAME, 1},    {AFTER_AS, 1},
+        {AFTER_RANGE, 6},      {AFTER_AMP, 3},           {AFTER_AMP_RAW, 3},
+        {AFTER_HASH, 1},       {AFTER_LABEL, 1},         {AFTER_BREAK, 2},
+        {BREAK_VALUE, 3},      {AFTER_CONTINUE, 2},      {AFTER_RETURN, 2},
+        {AFTER_ASYNC, 3},      {AFTER_CONST, 2},         {BLOCK_BODY, 1},
+        {AFTER_FOR, 2},        {PATTERN, 15},            {CLOSURE_HEAD, 6},
+        {CLOSURE_PARAMS, 2},   {AFTER_CLOSURE_PARAMS, 2}, {CLOSURE_RETURN_TYPE, 1},
+        {AFTER_NESTED_BLOCK, 2}, {AFTER_ELSE, 2},
+    };
+    ASSERT_EQ(std::size(kListed), 26u);
+    EXPECT_EQ(kScanStateCount, 26u);
+    EXPECT_EQ(scan_table().size(), 108u);
+    for (const Listed& listed : kListed) {
+        std::span<const ScanTransition> rows = scan_transitions(listed.state);
+        EXPECT_EQ(rows.size(), listed.transitions) << "state " << int(listed.state);
+        for (const ScanTransition& t : rows) EXPECT_EQ(t.state, listed.state);
+    }
+}
+
+// Only two transitions end a scan successfully.
+TEST(ScanTable, OnlyOperandAndRangeEndsFinish) {
+    int finishes = 0;
+    for (const ScanTransition& t : scan_table()) {
+        if (t.action != ScanAction::Finish) continue;
+        ++finishes;
+        EXPECT_EQ(t.input, ScanInput::End);
+        EXPECT_TRUE(t.state == ScanState::AFTER_OPERAND || t.state == ScanState::AFTER_RANGE);
+    }
+    EXPECT_EQ(finishes, 2);
+}
+
+struct Scanned {
+    std::string_view source;
+    std::string_view rest;  // what the scan leaves, as source text
+};
+
+TEST(ScanExpression, StopsAtTheEndOrBeforeATopLevelComma) {
+    const Scanned cases[] = {
+        {"a + b", ""},
+        {"f(x), y", ", y"},
+        {"if a { b } else if c { d } else { e }", ""},
+        {"if a { b } else if c { d } else { e }, z", ", z"},
+        {"if a { b } + 1, z", ", z"},
+        {"match x { _ => 1 }", ""},
+        {"match x { _ => 1 }.len(), z", ", z"},
+        {"while i < n { i += 1 }, z", ", z"},
+        {"S { a: 1 }", ""},
+        {"S { a: 1 }, z", ", z"},
+        {"for x in xs {}", ""},
+        {"for (i, x) in xs.iter().enumerate() { f(i, x) }, z", ", z"},
+        {"if let Some(x) = y {}", ""},
+        {"if let Some(x) = y { 1 } else { 2 }, z", ", z"},
+        {"|x| x + 1", ""},
+        {"|x| x + 1, z", ", z"},
+        {"|| 0", ""},
+        {"move |x| x", ""},
+        {"async move {}", ""},
+        {"async || 1", ""},
+        {"const { 1 }", ""},
+        {"static || 0", ""},
+        {"for<'a> |x: &'a u8| x", ""},
+        {"|x| -> Out { x }", ""},
+        {"x as usize + 1", ""},
+        {"x as u8, z", ", z"},
+        {"v.f::<T>()", ""},
+        {"v.f()", ""},
+        {"t.0", ""},
+        {"t.0.1", ""},
+        {"x.r#match", ""},
+        {"x.await?", ""},
+        {"m!(y)", ""},
+        {"m![y], z", ", z"},
+        {"a != b", ""},
+        {"&raw const x", ""},
+        {"&raw mut x", ""},
+        {"&raw", ""},
+        {"&mut x", ""},
+        {"&x", ""},
+        {"#[attr] x", ""},
+        {"'a: loop {}", ""},
+        {"unsafe { f() }", ""},
+        {"break 'a 5", ""},
+        {"break", ""},
+        {"break, z", ", z"},
+        {"break { x }", ""},
+        {"continue 'a", ""},
+        {"return", ""},
+        {"return x + 1", ""},
+        {"yield 1", ""},
+        {"..", ""},
+        {".., z", ", z"},
+        {"..=b", ""},
+        {"a..", ""},
+        {"a..b", ""},
+        {"a..=b", ""},
+        {"x = 5", ""},
+        {"a <<= b", ""},
+        {"a && !b || c", ""},
+        {"-1", ""},
+        {"*p = -x", ""},
+        {"true", ""},
+        {"\"text\".len()", ""},
+        {"<T as Tr>::f()", ""},
+        {"::std::mem::take(&mut x)", ""},
+        {"self.0, z", ", z"},
+        {"_", ""},
+        {"a[0](b)[c]", ""},
+        {"r#if", ""},
+    };
+    for (const Scanned& c : cases) {
+        ParseStream input = ParseStream::over(lex_ok(c.source));
+        Status scanned = scan_expression(input);
+        ASSERT_TRUE(scanned.ok()) << c.source << ": " << std::move(scanned).error().message();
+        EXPECT_EQ(rest_of(input), lex_ok(c.rest).to_string()) << c.source;
+    }
+}
+
+// A fragment that a macro substituted arrives as a group without delimiters: an operand.
+TEST(ScanExpression, InvisibleGroupIsAnOperand) {
+    TokenStream tokens;
+    tokens.group(Delimiter::None, lex_ok("a + b")).punct("*").ident("c").punct(",").ident("z");
+    ParseStream input = ParseStream::over(tokens);
+    ASSERT_TRUE(scan_expression(input).ok());
+    EXPECT_EQ(rest_of(input), ", z");
+}
+
+struct Rejected {
+    std::string_view source;
+    std::string_view covered;  // the source text the error is spanned at
+    std::string_view message;  // for "unsupported expression" failures
+};
+
+TEST(ScanExpression, RejectsWhatItCannotPlace) {
+    constexpr std::string_view kEnd = "unexpected end of input, unsupported expression";
+    const Rejected cases[] = {
+        {"a: b", ":", "unsupported expression"},
+        {"a; b", ";", "unsupported expression"},
+        {"a b", "b", "unsupported expression"},
+        {"x.match", "match", "unsupported expression"},
+        {"x.self", "self", "unsupported expression"},
+        {"if a, b", ",", "unsupported expression"},
+        {"match x, y", ",", "unsupported expression"},
+        {"for x in xs, y", ",", "unsupported expression"},
+        {"'a x", "x", "unsupported expression"},
+        {"#x", "x", "unsupported expression"},
+        {"loop x", "x", "unsupported expression"},
+        {"async x", "x", "unsupported expression"},
+        // The stream ends where the scan needs more.
+        {"if a", "<call_site>", kEnd},
+        {"while x { }  else", "<call_site>", kEnd},
+        {"if a { b } else", "<call_site>", kEnd},
+        {"|x", "<call_site>", kEnd},
+    };
+    for (const Rejected& c : cases) {
+        SourceMap map{std::string(c.source)};
+        ParseStream input = ParseStream::over(lex_ok(c.source, &map));
+        Status scanned = scan_expression(input);
+        ASSERT_FALSE(scanned.ok()) << c.source;
+        const ErrorMessage error = std::move(scanned).error().messages().front();
+        EXPECT_EQ(error.message, c.message) << c.source;
+        EXPECT_EQ(map.covered(error.start, error.end), c.covered) << c.source;
+    }
+}
+
+// Where a path or a type must be read, the reader's own error ends the scan unchanged.
+struct ReaderRejected {
+    std::string_view source;
+    std::string_view failing_tail;  // the tokens the reader fails on
+    bool reads_type;                // else a path
+};
+
+TEST(ScanExpression, PassesOnThePathAndTypeReadersErrors) {
+    const ReaderRejected cases[] = {
+        {"?", "?", false},
+        {"a + ?", "?", false},
+        {"a << = b", "= b", false},
+        {"let ? = 1", "? = 1", false},
+        {"'a:", "", false},
+        {"x =", "", false},
+        {"x as", "", true},
+        {"x as +", "+", true},
+        {"|x| -> {}", "{}", true},
+    };
+    for (const ReaderRejected& c : cases) {
+        ParseStream tail = ParseStream::over(lex_ok(c.failing_tail));
+        std::string expected = c.reads_type ? parse_type_no_plus(tail).error().message()
+                                            : parse_expr_path(tail).error().message();
+        ParseStream input = ParseStream::over(lex_ok(c.source));
+        Status scanned = scan_expression(input);
+        ASSERT_FALSE(scanned.ok()) << c.source;
+        const std::string message = std::move(scanned).error().message();
+        EXPECT_EQ(message, expected) << c.source;
+        EXPECT_NE(message, "unsupported expression") << c.source;
+    }
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,7 @@
+use faultweave::Error;
+
+#[derive(Error, Debug)]
+#[error]
+pub struct E;
+
+fn main() {}

@@ -1,0 +1,10 @@
+use faultweave::Error;
+
+#[derive(Error, Debug)]
+#[error("wrapped")]
+pub struct E {
+    #[source(x)]
+    inner: std::io::Error,
+}
+
+fn main() {}
