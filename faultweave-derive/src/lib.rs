@@ -39,6 +39,8 @@ extern "C" {
     fn faultweave_free(buffer: *mut u8, len: usize);
 }
 
+/// Derives `std::error::Error`, and `Display` and `From` where the helper attributes ask for
+/// them. Documented in the `faultweave` crate, which re-exports it.
 #[proc_macro_derive(Error, attributes(backtrace, error, from, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     let mut encoder = Encoder::default();

@@ -27,8 +27,8 @@
 //! ```
 //!
 //! The derive accepts `#[error("format", args...)]` and `#[error(transparent)]` on a struct, an
-//! enum or a variant, and `#[source]`, `#[from]` and `#[backtrace]` on fields. A field named
-//! `source` is the source unless another field carries `#[source]`.
+//! enum or a variant, and `#[source]`, `#[from]` and `#[backtrace]` on fields. The source is the
+//! first field marked `#[source]` or `#[from]`, else a field named `source`.
 
 #![cfg_attr(faultweave_nightly, feature(error_generic_member_access))]
 

@@ -3,7 +3,7 @@
 // An input that lexes is run through fw::derive_error. A failure is anything that is not an
 // ordinary derive result: a crash or sanitizer report, an exception (an internal error included:
 // no input may reach one), a span in the output that the input never had, an output that differs
-// between two runs, or an output whose canonical text does not lex back to itself.
+// between two runs, or an output whose canonical text does not lex back to the same tokens.
 //
 // The custom mutator below works on token trees rather than bytes for inputs that lex, so that
 // the seed corpus of real derive inputs (corpus/) keeps producing inputs that get past the parser
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,26 @@ void check_spans(const fw::SourceMap& map, const fw::TokenStream& stream) {
     }
 }
 
+// The stream with the spacing that says nothing made alone. Joint spacing only matters before
+// another punctuation character (and in a lifetime's `'`); the derive copies tokens with the
+// spacing they were written with, also when it drops what followed them (the `.` of a `.field`
+// shorthand in format arguments), and the lexer never reproduces such a spacing.
+fw::TokenStream without_idle_spacing(const fw::TokenStream& stream) {
+    fw::TokenStream out;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        fw::TokenTree tree = stream[i];
+        if (tree.is_group()) {
+            tree.stream =
+                std::make_shared<const fw::TokenStream>(without_idle_spacing(tree.content()));
+        } else if (tree.is_punct() && tree.spacing == fw::Spacing::Joint && tree.ch != '\'' &&
+                   (i + 1 == stream.size() || !stream[i + 1].is_punct())) {
+            tree.spacing = fw::Spacing::Alone;
+        }
+        out.push(std::move(tree));
+    }
+    return out;
+}
+
 fw::TokenStream run_derive(const fw::TokenStream& input) {
     try {
         return fw::derive_error(input);
@@ -82,7 +103,8 @@ void check_derive(std::string_view text) {
         fail("output does not lex: " + std::move(relexed).error().message(), printed);
     }
     std::string reprinted = relexed->to_string();
-    if (reprinted != printed) fail("output does not print canonically", printed + "\n" + reprinted);
+    std::string expected = without_idle_spacing(output).to_string();
+    if (reprinted != expected) fail("output does not lex back", expected + "\n" + reprinted);
 }
 
 // -- the token-level mutator ---------------------------------------------------------------------

@@ -7,13 +7,16 @@
 // token shapes that no source text lexes to, such as invisible groups.
 //
 // The seed corpus is the derive's (source text); the custom mutator turns a seed that lexes into
-// its wire encoding first, and mutates bytes from there.
+// its wire encoding first. A buffer that decodes is then mutated at the tree level half of the
+// time (invisible groups, spacing, spans: what no source text gives), and at the byte level
+// otherwise.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,14 +86,85 @@ void check_derive(const fw::TokenStream& input) {
     }
 }
 
-}  // namespace
+// -- the tree-level mutator ----------------------------------------------------------------------
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// A deterministic generator (splitmix64) seeded by libFuzzer's seed.
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    size_t below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(next() % n); }
+
+private:
+    uint64_t state_;
+};
+
+size_t count_trees(const fw::TokenStream& stream) {
+    size_t n = stream.size();
+    for (const fw::TokenTree& tree : stream) {
+        if (tree.is_group()) n += count_trees(tree.content());
+    }
+    return n;
+}
+
+// Copies `stream` with one change at the tree whose depth-first index is `*index` (counted
+// down while walking).
+fw::TokenStream mutate_at(const fw::TokenStream& stream, size_t* index, size_t op) {
+    fw::TokenStream out;
+    for (const fw::TokenTree& tree : stream) {
+        if ((*index)-- != 0) {
+            if (!tree.is_group()) {
+                out.push(tree);
+                continue;
+            }
+            fw::TokenTree copy = tree;
+            copy.stream =
+                std::make_shared<const fw::TokenStream>(mutate_at(tree.content(), index, op));
+            out.push(std::move(copy));
+            continue;
+        }
+        fw::TokenTree copy = tree;
+        switch (op) {
+        case 0:  // wrap in an invisible group, as a macro's `$ty` arrives
+            out.group(fw::Delimiter::None, fw::TokenStream().push(tree), tree.span);
+            continue;
+        case 1:  // flip the spacing of a punct; make a group invisible
+            if (copy.is_punct()) {
+                copy.spacing = copy.spacing == fw::Spacing::Joint ? fw::Spacing::Alone
+                                                                  : fw::Spacing::Joint;
+            } else if (copy.is_group()) {
+                copy.delimiter = fw::Delimiter::None;
+            }
+            break;
+        case 2:  // splice a group's content in its place
+            if (copy.is_group()) {
+                out.append(copy.content());
+                continue;
+            }
+            break;
+        case 3:  // a reserved span
+            copy.span = fw::Span::mixed_site();
+            break;
+        default:  // drop it
+            continue;
+        }
+        out.push(std::move(copy));
+    }
+    return out;
+}
+
+// Checks one buffer; false when it is rejected as malformed.
+bool check_buffer(const uint8_t* data, size_t size) {
     fw::TokenStream stream;
     try {
         stream = fw::decode_tokens(data, size);
     } catch (const fw::InternalError&) {
-        return 0;  // rejected, as a malformed buffer must be
+        return false;
     } catch (const std::exception& error) {
         fail("exception from decode_tokens", error.what());
     }
@@ -110,20 +184,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool plausible = true;
     for (const fw::TokenTree& tree : stream) plausible = plausible && compiler_could_make(tree);
     if (plausible) check_derive(stream);
+    return true;
+}
+
+// The wire form of `size` bytes of source text that lexes, else nothing.
+std::vector<uint8_t> encode_text(const uint8_t* data, size_t size) {
+    fw::SourceMap map{std::string(reinterpret_cast<const char*>(data), size)};
+    fw::Result<fw::TokenStream> lexed = fw::lex(map.text(), &map);
+    if (!lexed.ok()) return {};
+    return fw::encode_tokens(*lexed);
+}
+
+}  // namespace
+
+// A buffer that is not a wire buffer but source text (a seed) is checked in its wire form, so
+// that each seed keeps its own coverage and stays in the corpus for the mutator to convert.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (check_buffer(data, size)) return 0;
+    std::vector<uint8_t> encoded = encode_text(data, size);
+    if (!encoded.empty()) check_buffer(encoded.data(), encoded.size());
     return 0;
 }
 
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
-                                          unsigned int /*seed*/) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    fw::SourceMap map{text};
-    fw::Result<fw::TokenStream> lexed = fw::lex(map.text(), &map);
-    if (lexed.ok() && !lexed->empty()) {
-        std::vector<uint8_t> bytes = fw::encode_tokens(*lexed);
-        if (bytes.size() <= max_size) {
-            std::memcpy(data, bytes.data(), bytes.size());
-            return bytes.size();
-        }
+namespace {
+
+// The buffer with one tree-level change, or nothing when it does not decode.
+std::vector<uint8_t> mutate_trees(const uint8_t* data, size_t size, Rng& rng) {
+    fw::TokenStream stream;
+    try {
+        stream = fw::decode_tokens(data, size);
+    } catch (const fw::InternalError&) {
+        return {};
     }
-    return LLVMFuzzerMutate(data, size, max_size);
+    size_t trees = count_trees(stream);
+    if (trees == 0) return {};
+    size_t index = rng.below(trees);
+    return fw::encode_tokens(mutate_at(stream, &index, rng.below(5)));
+}
+
+}  // namespace
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
+                                          unsigned int seed) {
+    Rng rng(seed);
+    std::vector<uint8_t> bytes = encode_text(data, size);
+    if (bytes.empty() && rng.below(2) == 0) bytes = mutate_trees(data, size, rng);
+    if (bytes.empty() || bytes.size() > max_size) return LLVMFuzzerMutate(data, size, max_size);
+    std::memcpy(data, bytes.data(), bytes.size());
+    return bytes.size();
 }

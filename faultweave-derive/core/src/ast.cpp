@@ -15,7 +15,9 @@ void FieldMember::append_to(TokenStream& out) const {
     }
 }
 
-Span member_span(const FieldMember& member) { return member.named ? member.ident.span : member.span; }
+Span member_span(const FieldMember& member) {
+    return member.named ? member.ident.span : member.span;
+}
 
 std::optional<Span> AttrSet::display_span() const {
     if (display) return display->format.span();

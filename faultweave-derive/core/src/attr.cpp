@@ -9,7 +9,7 @@ namespace fw {
 namespace {
 
 // An error about a whole attribute covers it from `#` to `]`.
-SpannedError error_at(const Attribute& attr, std::string message) {
+SpannedError attribute_error(const Attribute& attr, std::string message) {
     return SpannedError(attr.range.first_span(), attr.range.last_span(), std::move(message));
 }
 
@@ -26,15 +26,15 @@ Status read_marker(const Attribute& attr, const Attribute*& slot, std::string_vi
     if (attr.meta != Attribute::Meta::Path) {
         return SpannedError(first_token_after_path(attr), "unexpected token in attribute");
     }
-    if (slot) return error_at(attr, std::string(duplicate));
+    if (slot) return attribute_error(attr, std::string(duplicate));
     slot = &attr;
     return Ok{};
 }
 
-// Only the bare `#[from]` counts; its list and name-value forms are left for other derives.
+// Only the bare `#[from]` counts; its list and name-value forms are passed over without a word.
 Status read_from(const Attribute& attr, const Attribute*& slot) {
     if (attr.meta != Attribute::Meta::Path) return Ok{};
-    if (slot) return error_at(attr, "duplicate #[from] attribute");
+    if (slot) return attribute_error(attr, "duplicate #[from] attribute");
     slot = &attr;
     return Ok{};
 }
@@ -84,14 +84,14 @@ Status parse_error_content(const Attribute& attr, std::optional<DisplayAttr>& di
         DisplayAttr parsed;
         FW_TRY_ASSIGN(parsed, parse_display_form(attr, content));
         // Checked only now, so that a faulty argument of a second attribute is what gets reported.
-        if (display) return error_at(attr, "only one #[error(...)] attribute is allowed");
+        if (display) return attribute_error(attr, "only one #[error(...)] attribute is allowed");
         display = std::move(parsed);
         return Ok{};
     }
     if (lookahead.peek(TransparentKeyword::peek(content), TransparentKeyword::display())) {
         TransparentKeyword keyword;
         FW_TRY_ASSIGN(keyword, TransparentKeyword::parse(content));
-        if (transparent) return error_at(attr, "duplicate #[error(transparent)] attribute");
+        if (transparent) return attribute_error(attr, "duplicate #[error(transparent)] attribute");
         transparent = TransparentAttr{&attr, keyword.span};
         return Ok{};
     }
@@ -107,8 +107,10 @@ Result<TransparentKeyword> TransparentKeyword::parse(ParseStream& input) {
 
 namespace {
 
+// In the order of `FormatTrait`.
 constexpr std::string_view kFormatTraitNames[] = {
-    "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
+    "Debug",    "Display", "Octal",    "LowerHex", "UpperHex",
+    "Pointer",  "Binary",  "LowerExp", "UpperExp",
 };
 
 }  // namespace
@@ -126,7 +128,9 @@ TokenStream format_trait_tokens(FormatTrait trait) {
 
 void DisplayAttr::emit_body(TokenStream& out) const {
     if (!needs_format_args) {
-        out.ident("__formatter").punct(".").ident("write_str").parens(TokenStream().push(format.token));
+        TokenStream literal;
+        literal.push(format.token);
+        out.ident("__formatter").punct(".").ident("write_str").parens(std::move(literal));
         return;
     }
     // `args` brings its own leading comma, so nothing goes between the literal and it.

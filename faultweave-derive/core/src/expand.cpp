@@ -25,8 +25,8 @@ Result<TokenStream> try_generate(const ParsedItem& item) {
 
 namespace {
 
-// `where ⟨own predicates, each with a comma⟩ for<'workaround> Ident<args>: ::core::fmt::Debug,`:
-// one where clause, so the item's own predicates and the placeholder's stand together. `Error`
+// `where P1, P2, for<'workaround> Ident<args>: ::core::fmt::Debug,`, the item's predicates P1, P2
+// each with a comma: one where clause, so that they and the placeholder's stand together. `Error`
 // needs `Debug`; written as a higher-ranked predicate, that bound is not checked where the impl
 // is declared, so an item without `Debug` gets the compile error above and no second one.
 TokenStream fallback_error_where_clause(const ParsedItem& item, const ImplGenerics& generics) {
@@ -56,15 +56,11 @@ TokenStream emit_fallback(const ParsedItem& item, SpannedError error) {
     const ImplGenerics generics = ImplGenerics::split(item.generics);
     TokenStream out = error.to_compile_error();
 
-    TokenStream error_trait;
-    append_path(error_trait, {"std", "error", "Error"}, false);
-    append_impl_prelude(out, error_trait, item.ident, generics,
+    append_impl_prelude(out, error_trait(), item.ident, generics,
                         fallback_error_where_clause(item, generics));
     out.braces(TokenStream());
 
-    TokenStream display_trait;
-    append_path(display_trait, {"core", "fmt", "Display"}, true);
-    append_impl_prelude(out, display_trait, item.ident, generics, generics.where_clause);
+    append_impl_prelude(out, display_trait(), item.ident, generics, generics.where_clause);
     TokenStream unreachable_call;
     append_path(unreachable_call, {"core", "unreachable"}, true);
     unreachable_call.punct("!").parens(TokenStream());

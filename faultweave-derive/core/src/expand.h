@@ -63,11 +63,14 @@ void append_variant_path(TokenStream& out, const Ident& enum_ident, const Ident&
 // `.as_ref()?` and `.as_dyn_error()`, every token at `span`.
 void append_as_ref(TokenStream& out, Span span);
 void append_as_dyn_error(TokenStream& out, Span span);
-// The bounds `std::error::Error` and `std::error::Error + 'static`, at the call site.
-TokenStream error_bound();
+// `std::error::Error`, `::core::fmt::Display` and the bound `std::error::Error + 'static`, at the
+// call site.
+TokenStream error_trait();
+TokenStream display_trait();
 TokenStream static_error_bound();
-// A where clause printed to tokens: `where` and its predicates, or nothing.
-TokenStream where_clause_tokens(const WhereClause& clause);
+// The item's where clause extended by the gathered bounds, printed: `where` and its predicates,
+// or nothing when there are none.
+TokenStream extended_where_clause(const BoundCollector& bounds, const Generics& generics);
 
 // Struct display impl (expand_struct.cpp).
 TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,

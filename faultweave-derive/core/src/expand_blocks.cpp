@@ -27,7 +27,8 @@ void append_allow(TokenStream& out, TokenStream lints) {
 
 void append_fmt_signature(TokenStream& out) {
     TokenStream params;
-    params.punct("&").ident("self").punct(",").ident("__formatter").punct(":").punct("&").ident("mut");
+    params.punct("&").ident("self").punct(",");
+    params.ident("__formatter").punct(":").punct("&").ident("mut");
     append_path(params, {"core", "fmt", "Formatter"}, true);
     out.ident("fn").ident("fmt").parens(std::move(params)).punct("->");
     append_path(out, {"core", "fmt", "Result"}, true);
@@ -47,21 +48,27 @@ void append_as_dyn_error(TokenStream& out, Span span) {
     out.punct(".", span).ident("as_dyn_error", span).parens(TokenStream(), span);
 }
 
-TokenStream error_bound() {
-    TokenStream bound;
-    append_path(bound, {"std", "error", "Error"}, false);
-    return bound;
+TokenStream error_trait() {
+    TokenStream path;
+    append_path(path, {"std", "error", "Error"}, false);
+    return path;
+}
+
+TokenStream display_trait() {
+    TokenStream path;
+    append_path(path, {"core", "fmt", "Display"}, true);
+    return path;
 }
 
 TokenStream static_error_bound() {
-    TokenStream bound = error_bound();
+    TokenStream bound = error_trait();
     bound.punct("+").lifetime("static");
     return bound;
 }
 
-TokenStream where_clause_tokens(const WhereClause& clause) {
+TokenStream extended_where_clause(const BoundCollector& bounds, const Generics& generics) {
     TokenStream out;
-    clause.append_to(out);
+    bounds.extend_where_clause(generics).append_to(out);
     return out;
 }
 

@@ -26,7 +26,7 @@ TokenStream binding_pattern(const FieldMember& member, std::string_view binding,
 TokenStream transparent_source_arm(BoundCollector& error_bounds, const Ident& enum_ident,
                                    const VariantInput& variant, Span keyword) {
     const FieldInput& field = only_field(variant);
-    if (field.mentions_type_param) error_bounds.add(*field.ty, error_bound());
+    if (field.mentions_type_param) error_bounds.add(*field.ty, error_trait());
     TokenStream receiver;
     receiver.ident("transparent", keyword);
     append_as_dyn_error(receiver, keyword);
@@ -117,11 +117,9 @@ TokenStream display_impl(const EnumInput& input, const ImplGenerics& generics) {
     append_fmt_signature(method);
     method.braces(std::move(body));
 
-    TokenStream trait;
-    append_path(trait, {"core", "fmt", "Display"}, true);
     TokenStream out;
-    append_impl_prelude(out, trait, input.ident, generics,
-                        where_clause_tokens(display_bounds.extend_where_clause(*input.input_generics)));
+    append_impl_prelude(out, display_trait(), input.ident, generics,
+                        extended_where_clause(display_bounds, *input.input_generics));
     out.braces(std::move(method));
     return out;
 }
@@ -196,11 +194,9 @@ TokenStream generate_enum_impls(EnumInput input) {
         error_bounds.add_self(Span::call_site(), FormatTrait::Display);
     }
 
-    TokenStream error_trait;
-    append_path(error_trait, {"std", "error", "Error"}, false);
     TokenStream out;
-    append_impl_prelude(out, error_trait, input.ident, generics,
-                        where_clause_tokens(error_bounds.extend_where_clause(*input.input_generics)));
+    append_impl_prelude(out, error_trait(), input.ident, generics,
+                        extended_where_clause(error_bounds, *input.input_generics));
     out.braces(std::move(methods));
     if (display) out.append(*display);
     for (const VariantInput& variant : input.variants) {

@@ -11,7 +11,7 @@ namespace {
 // keyword, so errors about the field's type point at the attribute that asked for forwarding.
 TokenStream transparent_source_body(const FieldInput& field, Span keyword,
                                     BoundCollector& error_bounds) {
-    if (field.mentions_type_param) error_bounds.add(*field.ty, error_bound());
+    if (field.mentions_type_param) error_bounds.add(*field.ty, error_trait());
     TokenStream receiver;
     receiver.ident("self", keyword).punct(".", keyword);
     field.member.append_to(receiver);
@@ -101,11 +101,9 @@ TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,
         if (field.mentions_type_param) display_bounds.add(*field.ty, trait);
     }
 
-    TokenStream trait;
-    append_path(trait, {"core", "fmt", "Display"}, true);
     TokenStream out;
-    append_impl_prelude(out, trait, ident, generics,
-                        where_clause_tokens(display_bounds.extend_where_clause(*input.input_generics)));
+    append_impl_prelude(out, display_trait(), ident, generics,
+                        extended_where_clause(display_bounds, *input.input_generics));
     TokenStream items;
     TokenStream lints;
     lints.ident("clippy").punct("::").ident("used_underscore_binding");
@@ -147,11 +145,9 @@ TokenStream generate_struct_impls(StructInput input) {
         error_bounds.add_self(Span::call_site(), FormatTrait::Display);
     }
 
-    TokenStream error_trait;
-    append_path(error_trait, {"std", "error", "Error"}, false);
     TokenStream out;
-    append_impl_prelude(out, error_trait, input.ident, generics,
-                        where_clause_tokens(error_bounds.extend_where_clause(*input.input_generics)));
+    append_impl_prelude(out, error_trait(), input.ident, generics,
+                        extended_where_clause(error_bounds, *input.input_generics));
     out.braces(std::move(methods));
     if (display_impl) out.append(*display_impl);
     if (from_impl) out.append(*from_impl);

@@ -28,7 +28,7 @@ bool starts_expression(const TokenTree& tree) {
     return tree.is_punct() && kExprStartPuncts.find(tree.ch) != std::string_view::npos;
 }
 
-TokenTree binding_ident(uint32_t index, Span span) {
+TokenTree positional_binding(uint32_t index, Span span) {
     return TokenTree::ident("_" + std::to_string(index), span);
 }
 
@@ -48,7 +48,7 @@ bool read_nested_shorthand(ParseStream& input, TokenStream& out) {
     Result<FieldIndex> inner = parse_field_index_text(second, literal.span);
     if (!outer.ok() || !inner.ok()) return false;
     input.advance_to(fork);
-    out.push(binding_ident(outer->value, literal.span));
+    out.push(positional_binding(outer->value, literal.span));
     out.push(TokenTree::punct('.', Spacing::Alone, literal.span));
     out.integer(inner->value, literal.span);
     return true;
@@ -66,7 +66,7 @@ Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
         input.next_tree();
         FieldIndex index;
         FW_TRY_ASSIGN(index, parse_field_index(input));
-        out.push(binding_ident(index.value, index.span));
+        out.push(positional_binding(index.value, index.span));
         return true;
     }
     if (peek_lit_float(input, 1)) return read_nested_shorthand(input, out);
@@ -74,7 +74,7 @@ Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
 }
 
 // A visible group is rebuilt around its rewritten content, keeping the spans of the written one.
-Result<TokenTree> read_group(ParseStream& input) {
+Result<TokenTree> read_args_group(ParseStream& input) {
     const TokenTree& written = *input.peek();
     ParseStream content = input.enter_group();
     TokenStream rewritten;
@@ -108,7 +108,7 @@ Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start) {
         expr_start = starts_expression(next);
         if (next.is_group()) {
             TokenTree group;
-            FW_TRY_ASSIGN(group, read_group(input));
+            FW_TRY_ASSIGN(group, read_args_group(input));
             out.push(std::move(group));
         } else {
             out.push(input.next_tree());

@@ -12,7 +12,7 @@ namespace fw {
 
 namespace {
 
-bool by_text(const Ident* a, const Ident* b) { return a->text < b->text; }
+bool param_text_less(const Ident* a, const Ident* b) { return a->text < b->text; }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ ParamScope ParamScope::build(const Generics& generics) {
     for (const GenericParam& param : generics.params) {
         if (param.kind == GenericParam::Kind::Type) scope.params_.push_back(&param.ident);
     }
-    std::sort(scope.params_.begin(), scope.params_.end(), by_text);
+    std::sort(scope.params_.begin(), scope.params_.end(), param_text_less);
     auto same_text = [](const Ident* a, const Ident* b) { return a->text == b->text; };
     scope.params_.erase(std::unique(scope.params_.begin(), scope.params_.end(), same_text),
                         scope.params_.end());
@@ -78,7 +78,7 @@ namespace {
 
 // `type: bounds` read back as a predicate. The pieces always form one, so a failure here is a
 // broken invariant rather than anything the user wrote.
-WherePredicate make_predicate(const TokenStream& type, const TokenStream& bounds) {
+WherePredicate bound_predicate(const TokenStream& type, const TokenStream& bounds) {
     TokenStream tokens = type;
     tokens.punct(":").append(bounds);
     ParseStream input = ParseStream::over(std::move(tokens));
@@ -96,7 +96,7 @@ WhereClause BoundCollector::extend_where_clause(const Generics& generics) const 
     for (const TokenStream& type : order_) {
         auto entry = bounds_.find(type.to_string());
         if (entry == bounds_.end()) unreachable();
-        WherePredicate predicate = make_predicate(type, entry->second.list);
+        WherePredicate predicate = bound_predicate(type, entry->second.list);
         // The item's own last predicate may already end in a comma; never write two.
         if (!clause.predicates.empty() && !clause.predicates.back().has_comma) {
             clause.predicates.back().has_comma = true;

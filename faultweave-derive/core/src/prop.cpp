@@ -11,52 +11,52 @@ namespace fw {
 
 namespace {
 
-using FieldList = std::vector<FieldInput>;
+using FieldInputs = std::vector<FieldInput>;
 
 template <class Pred>
-const FieldInput* first_field(const FieldList& fields, Pred pred) {
+const FieldInput* first_field_where(const FieldInputs& fields, Pred pred) {
     auto it = std::find_if(fields.begin(), fields.end(), pred);
     return it == fields.end() ? nullptr : &*it;
 }
 
-const FieldInput* from_field(const FieldList& fields) {
-    return first_field(fields, [](const FieldInput& f) { return f.attrs.from != nullptr; });
+const FieldInput* pick_from_field(const FieldInputs& fields) {
+    return first_field_where(fields, [](const FieldInput& f) { return f.attrs.from != nullptr; });
 }
 
 // An explicit marker beats the name: one pass finds the earliest `#[from]` or `#[source]`, and
 // only without either does a field named `source` count.
-const FieldInput* source_field(const FieldList& fields) {
-    if (const FieldInput* marked = first_field(fields, [](const FieldInput& f) {
+const FieldInput* pick_source_field(const FieldInputs& fields) {
+    if (const FieldInput* marked = first_field_where(fields, [](const FieldInput& f) {
             return f.attrs.from != nullptr || f.attrs.source != nullptr;
         })) {
         return marked;
     }
-    return first_field(fields, [](const FieldInput& f) {
+    return first_field_where(fields, [](const FieldInput& f) {
         return f.member.named && f.member.ident.text == "source";
     });
 }
 
 // `#[backtrace]` beats the type.
-const FieldInput* backtrace_field(const FieldList& fields) {
-    if (const FieldInput* marked = first_field(
+const FieldInput* pick_backtrace_field(const FieldInputs& fields) {
+    if (const FieldInput* marked = first_field_where(
             fields, [](const FieldInput& f) { return f.attrs.backtrace != nullptr; })) {
         return marked;
     }
-    return first_field(fields, [](const FieldInput& f) { return f.has_backtrace_type(); });
+    return first_field_where(fields, [](const FieldInput& f) { return f.has_backtrace_type(); });
 }
 
 // The `From` impl captures a backtrace itself only when it is not the converted field.
-const FieldInput* extra_backtrace_field(const FieldList& fields) {
-    const FieldInput* backtrace = backtrace_field(fields);
+const FieldInput* pick_extra_backtrace_field(const FieldInputs& fields) {
+    const FieldInput* backtrace = pick_backtrace_field(fields);
     if (!backtrace) return nullptr;
-    const FieldInput* from = from_field(fields);
+    const FieldInput* from = pick_from_field(fields);
     if (from && from->member == backtrace->member) return nullptr;
     return backtrace;
 }
 
 // The identifier of a `#[source]` or `#[from]` attribute: the collector records only those
 // whose path is that one bare identifier.
-Span attr_path_span(const Attribute& attr) { return attr.path.segments.front().ident.span; }
+Span marker_path_span(const Attribute& attr) { return attr.path.segments.front().ident.span; }
 
 }  // namespace
 
@@ -76,23 +76,27 @@ bool type_is_backtrace(const Type& ty) {
 bool FieldInput::has_backtrace_type() const { return ty && type_is_backtrace(*ty); }
 
 Span FieldInput::span_for_source() const {
-    if (attrs.source) return attr_path_span(*attrs.source);
-    if (attrs.from) return attr_path_span(*attrs.from);
+    if (attrs.source) return marker_path_span(*attrs.source);
+    if (attrs.from) return marker_path_span(*attrs.from);
     return member_span(member);
 }
 
-const FieldInput* StructInput::find_from_field() const { return from_field(fields); }
-const FieldInput* StructInput::find_source_field() const { return source_field(fields); }
-const FieldInput* StructInput::find_backtrace_field() const { return backtrace_field(fields); }
+const FieldInput* StructInput::find_from_field() const { return pick_from_field(fields); }
+const FieldInput* StructInput::find_source_field() const { return pick_source_field(fields); }
+const FieldInput* StructInput::find_backtrace_field() const {
+    return pick_backtrace_field(fields);
+}
 const FieldInput* StructInput::find_extra_backtrace_field() const {
-    return extra_backtrace_field(fields);
+    return pick_extra_backtrace_field(fields);
 }
 
-const FieldInput* VariantInput::find_from_field() const { return from_field(fields); }
-const FieldInput* VariantInput::find_source_field() const { return source_field(fields); }
-const FieldInput* VariantInput::find_backtrace_field() const { return backtrace_field(fields); }
+const FieldInput* VariantInput::find_from_field() const { return pick_from_field(fields); }
+const FieldInput* VariantInput::find_source_field() const { return pick_source_field(fields); }
+const FieldInput* VariantInput::find_backtrace_field() const {
+    return pick_backtrace_field(fields);
+}
 const FieldInput* VariantInput::find_extra_backtrace_field() const {
-    return extra_backtrace_field(fields);
+    return pick_extra_backtrace_field(fields);
 }
 
 bool EnumInput::any_source() const {

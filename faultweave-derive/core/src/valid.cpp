@@ -13,12 +13,12 @@ namespace fw {
 namespace {
 
 // An error about a node covers its tokens from the first to the last.
-SpannedError error_at(const TokenRange& range, std::string message) {
+SpannedError rule_error(const TokenRange& range, std::string message) {
     return SpannedError(range.first_span(), range.last_span(), std::move(message));
 }
 
-SpannedError error_at(const Attribute& attr, std::string message) {
-    return error_at(attr.range, std::move(message));
+SpannedError rule_error(const Attribute& attr, std::string message) {
+    return rule_error(attr.range, std::move(message));
 }
 
 // What structs and variants share; they differ only in where a wrong field count is reported
@@ -28,36 +28,36 @@ struct TransparentRules {
     const char* source_message;
 };
 
-Status check_transparent(const AttrSet& attrs, const std::vector<FieldInput>& fields,
-                         const TransparentRules& rules) {
+Status check_transparent_shape(const AttrSet& attrs, const std::vector<FieldInput>& fields,
+                               const TransparentRules& rules) {
     if (!attrs.transparent) return Ok{};
     if (fields.size() != 1) {
         const TokenRange& range =
             rules.count_error_range ? *rules.count_error_range : attrs.transparent->syntax->range;
-        return error_at(range, "#[error(transparent)] requires exactly one field");
+        return rule_error(range, "#[error(transparent)] requires exactly one field");
     }
     if (const Attribute* source = fields.front().attrs.source) {
-        return error_at(*source, rules.source_message);
+        return rule_error(*source, rules.source_message);
     }
     return Ok{};
 }
 
-Status check_container(const AttrSet& attrs, const std::vector<FieldInput>& fields,
-                       const TransparentRules& rules) {
+Status check_container_rules(const AttrSet& attrs, const std::vector<FieldInput>& fields,
+                             const TransparentRules& rules) {
     FW_TRY(check_container_attrs(attrs));
-    FW_TRY(check_transparent(attrs, fields, rules));
+    FW_TRY(check_transparent_shape(attrs, fields, rules));
     FW_TRY(check_field_list_attrs(fields));
     for (const FieldInput& field : fields) FW_TRY(field.check());
     return Ok{};
 }
 
-bool is_non_static(std::string_view lifetime) { return lifetime != "static"; }
+bool names_non_static(std::string_view lifetime) { return lifetime != "static"; }
 
 // Records `field` as the one carrying `attr`, unless an earlier field already does.
-Status record_unique(const FieldInput& field, const Attribute* attr, const FieldInput*& slot,
+Status record_marker(const FieldInput& field, const Attribute* attr, const FieldInput*& slot,
                      const char* duplicate) {
     if (!attr) return Ok{};
-    if (slot) return error_at(*attr, duplicate);
+    if (slot) return rule_error(*attr, duplicate);
     slot = &field;
     return Ok{};
 }
@@ -72,21 +72,22 @@ size_t from_field_limit(const FieldInput& from, const FieldInput* backtrace, boo
 
 Status check_container_attrs(const AttrSet& attrs) {
     if (attrs.from) {
-        return error_at(*attrs.from,
-                        "not expected here; the #[from] attribute belongs on a specific field");
+        return rule_error(*attrs.from,
+                          "not expected here; the #[from] attribute belongs on a specific field");
     }
     if (attrs.source) {
-        return error_at(*attrs.source,
-                        "not expected here; the #[source] attribute belongs on a specific field");
+        return rule_error(*attrs.source,
+                          "not expected here; the #[source] attribute belongs on a specific field");
     }
     if (attrs.backtrace) {
-        return error_at(*attrs.backtrace,
-                        "not expected here; the #[backtrace] attribute belongs on a specific field");
+        return rule_error(
+            *attrs.backtrace,
+            "not expected here; the #[backtrace] attribute belongs on a specific field");
     }
     if (attrs.display && attrs.transparent) {
         // For a variant whose display is inherited, this is the enum's attribute.
-        return error_at(*attrs.display->syntax,
-                        "cannot have both #[error(transparent)] and a display attribute");
+        return rule_error(*attrs.display->syntax,
+                          "cannot have both #[error(transparent)] and a display attribute");
     }
     return Ok{};
 }
@@ -97,44 +98,48 @@ Status check_field_list_attrs(const std::vector<FieldInput>& fields) {
     const FieldInput* backtrace = nullptr;
     bool has_backtrace = false;
     for (const FieldInput& field : fields) {
-        FW_TRY(record_unique(field, field.attrs.from, from, "duplicate #[from] attribute"));
-        FW_TRY(record_unique(field, field.attrs.source, source, "duplicate #[source] attribute"));
-        FW_TRY(record_unique(field, field.attrs.backtrace, backtrace,
+        FW_TRY(record_marker(field, field.attrs.from, from, "duplicate #[from] attribute"));
+        FW_TRY(record_marker(field, field.attrs.source, source, "duplicate #[source] attribute"));
+        FW_TRY(record_marker(field, field.attrs.backtrace, backtrace,
                              "duplicate #[backtrace] attribute"));
         if (field.attrs.backtrace) has_backtrace = true;
         if (field.attrs.transparent) {
-            return error_at(*field.attrs.transparent->syntax,
-                            "#[error(transparent)] needs to go outside the enum or struct, not on "
-                            "an individual field");
+            return rule_error(
+                *field.attrs.transparent->syntax,
+                "#[error(transparent)] needs to go outside the enum or struct, not on "
+                "an individual field");
         }
         if (field.has_backtrace_type()) has_backtrace = true;
     }
     // Only a marked source counts here; a field merely named `source` does not.
     if (from && source && !members_match(*from, *source)) {
-        return error_at(*from->attrs.from,
-                        "#[from] is only supported on the source field, not any other field");
+        return rule_error(*from->attrs.from,
+                          "#[from] is only supported on the source field, not any other field");
     }
     if (from && fields.size() > from_field_limit(*from, backtrace, has_backtrace)) {
-        return error_at(*from->attrs.from,
-                        "deriving From requires no fields other than source and backtrace");
+        return rule_error(*from->attrs.from,
+                          "deriving From requires no fields other than source and backtrace");
     }
     const FieldInput* tested = source ? source : from;
     if (tested && mentions_non_static_lifetime(*tested->ty)) {
-        return error_at(tested->ty->range,
-                        "non-static lifetimes are not allowed in the source of an error, because "
-                        "std::error::Error requires the source is dyn Error + 'static");
+        return rule_error(tested->ty->range,
+                          "non-static lifetimes are not allowed in the source of an error, because "
+                          "std::error::Error requires the source is dyn Error + 'static");
     }
     return Ok{};
 }
 
 bool mentions_non_static_lifetime(const Type& ty) {
-    if (ty.kind == Type::Kind::Reference) return ty.lifetime && is_non_static(*ty.lifetime);
+    if (ty.kind == Type::Kind::Reference) return ty.lifetime && names_non_static(*ty.lifetime);
     if (!ty.is_path() || ty.path.segments.empty()) return false;
-    // Only the last segment's arguments reach the value that `source` hands out.
+    // A syntactic test: the last segment's arguments only; earlier segments and a qualified
+    // self are not looked at.
     const PathArguments& arguments = ty.path.segments.back().arguments;
     if (arguments.kind != PathArguments::Kind::AngleBracketed) return false;
     for (const GenericArgument& arg : arguments.args) {
-        if (arg.kind == GenericArgument::Kind::Lifetime && is_non_static(arg.lifetime)) return true;
+        if (arg.kind == GenericArgument::Kind::Lifetime && names_non_static(arg.lifetime)) {
+            return true;
+        }
         if (arg.kind == GenericArgument::Kind::Type && !arg.types.empty() &&
             mentions_non_static_lifetime(arg.types.front())) {
             return true;
@@ -147,22 +152,24 @@ bool members_match(const FieldInput& a, const FieldInput& b) { return a.member =
 
 Status FieldInput::check() const {
     if (attrs.display) {
-        return error_at(*attrs.display->syntax,
-                        "not expected here; the #[error(...)] attribute belongs on top of a struct "
-                        "or an enum variant");
+        return rule_error(
+            *attrs.display->syntax,
+            "not expected here; the #[error(...)] attribute belongs on top of a struct "
+            "or an enum variant");
     }
     return Ok{};
 }
 
 Status StructInput::check() const {
-    return check_container(attrs, fields,
-                           TransparentRules{nullptr, "transparent error struct can't contain #[source]"});
+    return check_container_rules(
+        attrs, fields,
+        TransparentRules{nullptr, "transparent error struct can't contain #[source]"});
 }
 
 Status VariantInput::check() const {
     // Also for a transparency inherited from the enum: the variant is what has the wrong shape.
-    return check_container(
-        attrs, fields, TransparentRules{&syntax->range, "transparent variant can't contain #[source]"});
+    const TransparentRules rules{&syntax->range, "transparent variant can't contain #[source]"};
+    return check_container_rules(attrs, fields, rules);
 }
 
 Status EnumInput::check() const {
@@ -171,7 +178,7 @@ Status EnumInput::check() const {
     for (const VariantInput& variant : variants) {
         FW_TRY(variant.check());
         if (display && !variant.attrs.display && !variant.attrs.transparent) {
-            return error_at(variant.syntax->range, "missing #[error(\"...\")] display attribute");
+            return rule_error(variant.syntax->range, "missing #[error(\"...\")] display attribute");
         }
     }
     // Two `From` impls for one type would conflict; types compare as written, unresolved.
@@ -180,8 +187,9 @@ Status EnumInput::check() const {
         const FieldInput* from = variant.find_from_field();
         if (!from) continue;
         if (!from_types.insert(from->ty->to_tokens().to_string()).second) {
-            return error_at(from->syntax->range,
-                            "cannot derive From because another variant has the same source type");
+            return rule_error(
+                from->syntax->range,
+                "cannot derive From because another variant has the same source type");
         }
     }
     return Ok{};

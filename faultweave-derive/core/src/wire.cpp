@@ -1,51 +1,34 @@
-// Encoding and decoding of token streams for the bridge. Decoding trusts nothing: every read is
-// bounds-checked and every malformed buffer ends in an internal error.
+// The wire format between the Rust half of the bridge and the core (layout in wire.h).
+// Decoding trusts nothing: every read is bounds-checked, and anything that would not encode back
+// to the same bytes, or that the compiler could not have sent, is a malformed buffer.
 #include "wire.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "token/error.h"
+#include "token/unicode.h"
 
 namespace fw {
-
+namespace wire_codec {
 namespace {
 
 enum Tag : uint8_t { kGroupOpen = 0, kGroupClose = 1, kIdent = 2, kPunct = 3, kLiteral = 4 };
 
-// The deepest group nesting accepted; the compiler's own limits are far below it, and it keeps
-// a hostile buffer from exhausting the stack.
-constexpr size_t kMaxDepth = 4096;
-
 [[noreturn]] void malformed() { internal_error("internal error: malformed token buffer"); }
-
-bool valid_utf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-        if (extra == 4 || s.size() - i <= extra) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-bool is_punct_char(uint8_t c) {
-    static constexpr std::string_view kPunct = "!#$%&'*+,-./:;<=>?@^|~";
-    return kPunct.find(static_cast<char>(c)) != std::string_view::npos;
-}
 
 class Reader {
 public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     bool at_end() const { return pos_ == size_; }
+
     uint8_t u8() {
         if (pos_ >= size_) malformed();
         return data_[pos_++];
     }
+
     uint32_t u32() {
         if (size_ - pos_ < 4) malformed();
         uint32_t v = 0;
@@ -53,13 +36,16 @@ public:
         pos_ += 4;
         return v;
     }
+
     Span span() { return Span{u32()}; }
+
+    // A token's text: never empty, always UTF-8.
     std::string text() {
-        uint32_t len = u32();
+        const uint32_t len = u32();
         if (len == 0 || size_ - pos_ < len) malformed();
         std::string s(reinterpret_cast<const char*>(data_ + pos_), len);
         pos_ += len;
-        if (!valid_utf8(s)) malformed();
+        if (!is_valid_utf8(s)) malformed();
         return s;
     }
 
@@ -69,51 +55,50 @@ private:
     size_t pos_ = 0;
 };
 
-// Reads trees up to the matching group close (depth > 0) or the end of the buffer (depth 0).
-TokenStream read_stream(Reader& r, size_t depth) {
-    TokenStream out;
-    for (;;) {
-        if (r.at_end()) {
-            if (depth != 0) malformed();
-            return out;
-        }
-        switch (r.u8()) {
-        case kGroupOpen: {
-            if (depth >= kMaxDepth) malformed();
-            uint8_t delimiter = r.u8();
-            if (delimiter > 3) malformed();
-            Span span = r.span(), open = r.span(), close = r.span();
-            TokenTree tree = TokenTree::group(static_cast<Delimiter>(delimiter),
-                                              read_stream(r, depth + 1), span);
-            tree.open = open;
-            tree.close = close;
-            out.push(std::move(tree));
-            break;
-        }
-        case kGroupClose:
-            if (depth == 0) malformed();
-            return out;
+struct OpenGroup {
+    Delimiter delimiter;
+    Span span;
+    Span open;
+    Span close;
+    TokenStream content;
+};
+
+OpenGroup read_group_open(Reader& in) {
+    const uint8_t delimiter = in.u8();
+    if (delimiter > static_cast<uint8_t>(Delimiter::None)) malformed();
+    const Span span = in.span();
+    const Span open = in.span();
+    const Span close = in.span();
+    return OpenGroup{static_cast<Delimiter>(delimiter), span, open, close, TokenStream()};
+}
+
+// An ident, punct or literal record after its tag.
+TokenTree read_leaf(uint8_t tag, Reader& in) {
+    switch (tag) {
         case kIdent: {
-            Span span = r.span();
-            out.push(TokenTree::ident(r.text(), span));
-            break;
+            const Span span = in.span();
+            return TokenTree::ident(in.text(), span);
         }
         case kPunct: {
-            Span span = r.span();
-            uint8_t ch = r.u8(), spacing = r.u8();
-            if (!is_punct_char(ch) || spacing > 1) malformed();
-            out.push(TokenTree::punct(static_cast<char>(ch), static_cast<Spacing>(spacing), span));
-            break;
+            const Span span = in.span();
+            const auto ch = static_cast<char>(in.u8());
+            const uint8_t spacing = in.u8();
+            if (!is_punct_char(ch) || spacing > static_cast<uint8_t>(Spacing::Joint)) malformed();
+            return TokenTree::punct(ch, static_cast<Spacing>(spacing), span);
         }
         case kLiteral: {
-            Span span = r.span();
-            out.push(TokenTree::literal(r.text(), span));
-            break;
+            const Span span = in.span();
+            return TokenTree::literal(in.text(), span);
         }
-        default:
-            malformed();
-        }
+        default: malformed();
     }
+}
+
+TokenTree close_group(OpenGroup group) {
+    TokenTree tree = TokenTree::group(group.delimiter, std::move(group.content), group.span);
+    tree.open = group.open;
+    tree.close = group.close;
+    return tree;
 }
 
 void put_u32(std::vector<uint8_t>& out, uint32_t v) {
@@ -121,6 +106,7 @@ void put_u32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void put_text(std::vector<uint8_t>& out, const std::string& text) {
+    if (text.size() > UINT32_MAX) internal_error("internal error: token text too long");
     put_u32(out, static_cast<uint32_t>(text.size()));
     out.insert(out.end(), text.begin(), text.end());
 }
@@ -128,46 +114,68 @@ void put_text(std::vector<uint8_t>& out, const std::string& text) {
 void write_stream(const TokenStream& stream, std::vector<uint8_t>& out) {
     for (const TokenTree& tree : stream) {
         switch (tree.kind) {
-        case TokenTree::Kind::Group:
-            out.push_back(kGroupOpen);
-            out.push_back(static_cast<uint8_t>(tree.delimiter));
-            put_u32(out, tree.span.id);
-            put_u32(out, tree.open.id);
-            put_u32(out, tree.close.id);
-            write_stream(*tree.stream, out);
-            out.push_back(kGroupClose);
-            break;
-        case TokenTree::Kind::Ident:
-            out.push_back(kIdent);
-            put_u32(out, tree.span.id);
-            put_text(out, tree.text);
-            break;
-        case TokenTree::Kind::Punct:
-            out.push_back(kPunct);
-            put_u32(out, tree.span.id);
-            out.push_back(static_cast<uint8_t>(tree.ch));
-            out.push_back(tree.spacing == Spacing::Joint ? 1 : 0);
-            break;
-        case TokenTree::Kind::Literal:
-            out.push_back(kLiteral);
-            put_u32(out, tree.span.id);
-            put_text(out, tree.text);
-            break;
+            case TokenTree::Kind::Group:
+                out.push_back(kGroupOpen);
+                out.push_back(static_cast<uint8_t>(tree.delimiter));
+                put_u32(out, tree.span.id);
+                put_u32(out, tree.open.id);
+                put_u32(out, tree.close.id);
+                write_stream(tree.content(), out);
+                out.push_back(kGroupClose);
+                break;
+            case TokenTree::Kind::Ident:
+                out.push_back(kIdent);
+                put_u32(out, tree.span.id);
+                put_text(out, tree.text);
+                break;
+            case TokenTree::Kind::Punct:
+                out.push_back(kPunct);
+                put_u32(out, tree.span.id);
+                out.push_back(static_cast<uint8_t>(tree.ch));
+                out.push_back(static_cast<uint8_t>(tree.spacing));
+                break;
+            case TokenTree::Kind::Literal:
+                out.push_back(kLiteral);
+                put_u32(out, tree.span.id);
+                put_text(out, tree.text);
+                break;
         }
     }
 }
 
 }  // namespace
+}  // namespace wire_codec
 
+// Iterative, with a stack of the groups still open, so that the depth limit alone bounds it.
 TokenStream decode_tokens(const uint8_t* data, size_t size) {
-    if (data == nullptr && size != 0) malformed();
-    Reader reader(data, size);
-    return read_stream(reader, 0);
+    if (data == nullptr && size != 0) wire_codec::malformed();
+    wire_codec::Reader in(data, size);
+    std::vector<wire_codec::OpenGroup> open;
+    TokenStream top;
+    while (!in.at_end()) {
+        const uint8_t tag = in.u8();
+        if (tag == wire_codec::kGroupOpen) {
+            if (open.size() >= kMaxWireDepth) wire_codec::malformed();
+            open.push_back(wire_codec::read_group_open(in));
+            continue;
+        }
+        TokenTree tree;
+        if (tag == wire_codec::kGroupClose) {
+            if (open.empty()) wire_codec::malformed();
+            tree = wire_codec::close_group(std::move(open.back()));
+            open.pop_back();
+        } else {
+            tree = wire_codec::read_leaf(tag, in);
+        }
+        (open.empty() ? top : open.back().content).push(std::move(tree));
+    }
+    if (!open.empty()) wire_codec::malformed();
+    return top;
 }
 
 std::vector<uint8_t> encode_tokens(const TokenStream& stream) {
     std::vector<uint8_t> out;
-    write_stream(stream, out);
+    wire_codec::write_stream(stream, out);
     return out;
 }
 

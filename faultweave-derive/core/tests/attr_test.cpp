@@ -130,6 +130,7 @@ TEST(AttrCollect, DisplayAndTransparentFormsAreIndependentSlots) {
 struct MarkerCase {
     std::string_view attrs;  // on a field
     std::string_view source, backtrace, from;  // the attribute each slot refers to, "" for none
+    bool display = false;
 };
 
 TEST(AttrCollect, ReadsTheFieldMarkers) {
@@ -138,7 +139,8 @@ TEST(AttrCollect, ReadsTheFieldMarkers) {
         {"#[from(x)] #[from ]", "", "", "#[from ]"},
         {"#[from] #[from = x]", "", "", "#[from]"},
         {"#[from(a)] #[from = b]", "", "", ""},
-        {"#[backtrace] #[error(\"on a field\")]", "", "#[backtrace]", ""},
+        // Where an attribute stands is judged later; here it is only read.
+        {"#[backtrace] #[error(\"on a field\")]", "", "#[backtrace]", "", true},
     };
     for (const MarkerCase& c : cases) {
         std::string text = "struct S { " + std::string(c.attrs) + " a: E }";
@@ -148,6 +150,7 @@ TEST(AttrCollect, ReadsTheFieldMarkers) {
         EXPECT_EQ(attrs.covered(set->source), c.source) << c.attrs;
         EXPECT_EQ(attrs.covered(set->backtrace), c.backtrace) << c.attrs;
         EXPECT_EQ(attrs.covered(set->from), c.from) << c.attrs;
+        EXPECT_EQ(set->display.has_value(), c.display) << c.attrs;
     }
 }
 
@@ -201,9 +204,11 @@ TEST(AttrCollect, ReportsTheFirstFaultyAttribute) {
         Attrs attrs(text);
         Result<AttrSet> set = AttrSet::collect(attrs.on_field());
         ASSERT_FALSE(set.ok()) << c.attrs;
-        EXPECT_EQ(set.error().message(), c.message) << c.attrs;
-        EXPECT_EQ(covered(attrs.source, set.error().messages().front()), c.covered) << c.attrs;
-        EXPECT_EQ(attrs.start_of(set.error()), nth_occurrence(text, c.covered, c.occurrence)) << c.attrs;
+        const SpannedError& error = set.error();
+        EXPECT_EQ(error.message(), c.message) << c.attrs;
+        EXPECT_EQ(covered(attrs.source, error.messages().front()), c.covered) << c.attrs;
+        EXPECT_EQ(attrs.start_of(error), nth_occurrence(text, c.covered, c.occurrence))
+            << c.attrs;
     }
 }
 

@@ -3,6 +3,7 @@
 // the generated source code out.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,6 @@
-// Struct impls: a struct's source text in; its `Error` impl (with the `source` method and the
-// inferred bounds), its `Display` impl and the spans of the generated source code out.
+// Struct impls: a struct's source text in; its `Error` impl (with the `source` and `provide`
+// methods and the inferred bounds), its `Display` and `From` impls, and the spans of the
+// generated source code out.
 #include <gtest/gtest.h>
 
 #include <string>

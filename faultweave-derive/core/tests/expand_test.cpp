@@ -4,6 +4,10 @@
 // Also home of the helpers that the other generator tests share (declared again at their top):
 // the derive's output for a source text, plain or with its spans, and the fixed pieces of the
 // expected texts.
+//
+// Expected texts are lexed, and punctuation characters written next to each other lex as joint;
+// where the generator writes two punctuation tokens that do not form one operator, the expected
+// text puts a space between them (`< 'a`, `? .`, `:: <`, `> :`).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,8 +104,6 @@ namespace {
 using expand_test::derive;
 using test::canon;
 
-constexpr std::string_view kAttrs =
-    "#[allow(unused_qualifications)] #[automatically_derived] ";
 constexpr std::string_view kPlaceholderFmt =
     "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result "
     "{ ::core::unreachable!() }";
@@ -110,13 +112,11 @@ constexpr std::string_view kPlaceholderFmt =
 // the `Error` placeholder, `where_display` the item's own.
 std::string placeholders(std::string_view impl_params, std::string_view ty,
                          std::string_view where_error, std::string_view where_display) {
-    std::string out;
-    out.append(kAttrs).append("impl ").append(impl_params).append(" std::error::Error for ");
-    out.append(ty).append(" ").append(where_error).append(" {} ");
-    out.append(kAttrs).append("impl ").append(impl_params).append(" ::core::fmt::Display for ");
-    out.append(ty).append(" ").append(where_display).append(" { ").append(kPlaceholderFmt);
-    out.append(" }");
-    return out;
+    const std::string params = "impl " + std::string(impl_params) + " ";
+    const std::string self = " for " + std::string(ty) + " ";
+    return expand_test::impl(params + "std::error::Error" + self + std::string(where_error), "") +
+           expand_test::impl(params + "::core::fmt::Display" + self + std::string(where_display),
+                             kPlaceholderFmt);
 }
 
 std::string compile_error(std::string_view message) {
@@ -202,11 +202,13 @@ TEST(ExpandDriver, TheFirstErrorOfBuildingOrCheckingIsTheOnlyOne) {
 }
 
 TEST(ExpandDriver, AValidItemGetsItsImplsAndNoPlaceholder) {
-    const std::string output = derive("#[error(\"oops\")] struct E;");
-    EXPECT_EQ(output.find("compile_error"), std::string::npos) << output;
-    EXPECT_EQ(output.find("unreachable"), std::string::npos) << output;
-    EXPECT_EQ(output.find("workaround"), std::string::npos) << output;
-    EXPECT_NE(output.find("write_str"), std::string::npos) << output;
+    for (std::string_view input : {"#[error(\"oops\")] struct E;", "enum E { #[error(\"a\")] A }"}) {
+        const std::string output = derive(input);
+        EXPECT_EQ(output.find("compile_error"), std::string::npos) << output;
+        EXPECT_EQ(output.find("unreachable"), std::string::npos) << output;
+        EXPECT_EQ(output.find("workaround"), std::string::npos) << output;
+        EXPECT_NE(output.find("write_str"), std::string::npos) << output;
+    }
 }
 
 TEST(ExpandFallback, MadeTokensAtTheCallSiteTheItemsOwnKeepTheirSpans) {

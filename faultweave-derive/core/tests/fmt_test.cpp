@@ -11,19 +11,12 @@
 #include "ast.h"
 #include "attr.h"
 #include "fmt.h"
-#include "token/lexer.h"
+#include "test_support.h"
 
 namespace fw {
 namespace {
 
 using enum FormatTrait;
-
-TokenStream lex_ok(std::string_view text, SourceMap* map = nullptr) {
-    Result<TokenStream> tokens = lex(text, map);
-    if (tokens.ok()) return std::move(tokens).value();
-    ADD_FAILURE() << "cannot lex " << text << ": " << std::move(tokens).error().message();
-    return TokenStream{};
-}
 
 // "0", "1" … name positional fields, anything else a named one.
 std::vector<FieldInput> make_fields(const std::vector<std::string_view>& members) {
@@ -43,9 +36,7 @@ std::vector<FieldInput> make_fields(const std::vector<std::string_view>& members
 // What the attribute reader would have made of `#[error("text" args)]`: the literal and the
 // tokens after it, each with its own span.
 DisplayAttr make_attr(std::string_view text, std::string_view args) {
-    std::string source = quote_string(text) + " " + std::string(args);
-    SourceMap map{source};
-    TokenStream tokens = lex_ok(source, &map);
+    TokenStream tokens = test::lex_source(quote_string(text) + " " + std::string(args)).tokens;
     DisplayAttr attr;
     attr.format = LitStr{tokens[0], std::string(text)};
     for (size_t i = 1; i < tokens.size(); ++i) attr.args.push(tokens[i]);
@@ -91,7 +82,7 @@ void check_completed(const Case& c) {
     EXPECT_TRUE(attr.format.token.is_literal()) << context;
     EXPECT_EQ(attr.format.token.text, quote_string(c.new_text)) << context;
     EXPECT_EQ(attr.format.span(), before.format.span()) << context;
-    EXPECT_EQ(attr.args.to_string(), lex_ok(c.new_args).to_string()) << context;
+    EXPECT_EQ(attr.args.to_string(), test::canon(c.new_args)) << context;
     EXPECT_EQ(Traits(attr.field_traits.begin(), attr.field_traits.end()), c.traits) << context;
     EXPECT_EQ(attr.needs_format_args, c.needs_format_args) << context;
     EXPECT_EQ(attr.uses_as_display, c.uses_as_display) << context;
@@ -226,8 +217,7 @@ TEST(RewriteFormat, StopsAndLeavesTheAttributeAsWritten) {
 
 // A raw string literal is replaced by a plain one only when the rewrite completes.
 TEST(RewriteFormat, CompletedRewriteMakesAPlainLiteral) {
-    SourceMap map{R"(r"{0}" r"{0")"};
-    TokenStream tokens = lex_ok(map.text(), &map);
+    TokenStream tokens = test::lex_source(R"(r"{0}" r"{0")").tokens;
     const std::vector<FieldInput> fields = make_fields({"0"});
 
     DisplayAttr completed;

@@ -104,7 +104,9 @@ TEST(GenericsParamScope, HoldsTypeParametersOnly) {
     ASSERT_TRUE(item.item);
     ParamScope scope = ParamScope::build(item.item->generics);
     for (std::string_view name : {"A", "B", "D"}) EXPECT_TRUE(scope.contains(name)) << name;
-    for (std::string_view name : {"C", "a", "'a", "S", ""}) EXPECT_FALSE(scope.contains(name)) << name;
+    for (std::string_view name : {"C", "a", "'a", "S", ""}) {
+        EXPECT_FALSE(scope.contains(name)) << name;
+    }
 }
 
 // One call of a BoundCollector's `add`, in one of the forms the generators use.
@@ -128,7 +130,9 @@ struct Add {
     }
 };
 
-Add field_trait(size_t field, FormatTrait trait) { return {Add::Form::FieldTrait, field, trait, {}, {}}; }
+Add field_trait(size_t field, FormatTrait trait) {
+    return {Add::Form::FieldTrait, field, trait, {}, {}};
+}
 Add field_bound(size_t field, std::string_view bound) {
     return {Add::Form::FieldBound, field, Display, {}, bound};
 }

@@ -2,20 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
-#include <utility>
 
 #include "fmt.h"
-#include "token/lexer.h"
+#include "test_support.h"
 
 namespace fw {
 namespace {
 
-TokenStream lex_ok(std::string_view text) {
-    Result<TokenStream> tokens = lex(text);
-    if (tokens.ok()) return std::move(tokens).value();
-    ADD_FAILURE() << "cannot lex " << text << ": " << std::move(tokens).error().message();
-    return TokenStream{};
-}
+TokenStream tokens_of(std::string_view text) { return test::lex_source(text).tokens; }
 
 struct Case {
     std::string_view args;  // the tokens after the format string
@@ -45,7 +39,7 @@ TEST(ScanNamedArgs, FindsTheNamesTheArgumentsBind) {
         {", a = 1, f(b = 2) c = 3, d = 4", {"a", "d"}},
     };
     for (const Case& c : cases) {
-        ParseStream input = ParseStream::over(lex_ok(c.args));
+        ParseStream input = ParseStream::over(tokens_of(c.args));
         EXPECT_EQ(scan_named_args(input), c.names) << c.args;
         EXPECT_TRUE(input.is_empty()) << c.args;
     }
@@ -72,14 +66,14 @@ TEST(ScanNamedArgs, StrictAndLenientScans) {
         {", (x, b = 2), c = 3", true, {"c"}, {"c"}},
     };
     for (const StrictCase& c : cases) {
-        ParseStream strict_input = ParseStream::over(lex_ok(c.args));
+        ParseStream strict_input = ParseStream::over(tokens_of(c.args));
         Result<NamedArgSet> strict = scan_named_args_strict(strict_input);
         EXPECT_EQ(strict.ok(), c.strict_ok) << c.args;
         if (strict.ok()) {
             EXPECT_EQ(*strict, c.strict_names) << c.args;
             EXPECT_TRUE(strict_input.is_empty()) << c.args;
         }
-        ParseStream lenient_input = ParseStream::over(lex_ok(c.args));
+        ParseStream lenient_input = ParseStream::over(tokens_of(c.args));
         EXPECT_EQ(scan_named_args_lenient(lenient_input), c.lenient_names) << c.args;
         EXPECT_TRUE(lenient_input.is_empty()) << c.args;
     }

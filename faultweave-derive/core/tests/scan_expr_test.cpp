@@ -5,20 +5,14 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "syntax/parser.h"
-#include "token/lexer.h"
+#include "test_support.h"
 
 namespace fw {
 namespace {
 
-TokenStream lex_ok(std::string_view text, SourceMap* map = nullptr) {
-    Result<TokenStream> tokens = lex(text, map);
-    if (tokens.ok()) return std::move(tokens).value();
-    ADD_FAILURE() << "cannot lex " << text << ": " << std::move(tokens).error().message();
-    return TokenStream{};
-}
+TokenStream tokens_of(std::string_view text) { return test::lex_source(text).tokens; }
 
 std::string rest_of(ParseStream& input) {
     TokenStream rest;
@@ -145,17 +139,17 @@ TEST(ScanExpression, StopsAtTheEndOrBeforeATopLevelComma) {
         {"r#if", ""},
     };
     for (const Scanned& c : cases) {
-        ParseStream input = ParseStream::over(lex_ok(c.source));
+        ParseStream input = ParseStream::over(tokens_of(c.source));
         Status scanned = scan_expression(input);
-        ASSERT_TRUE(scanned.ok()) << c.source << ": " << std::move(scanned).error().message();
-        EXPECT_EQ(rest_of(input), lex_ok(c.rest).to_string()) << c.source;
+        ASSERT_TRUE(scanned.ok()) << c.source << ": " << scanned.error().message();
+        EXPECT_EQ(rest_of(input), test::canon(c.rest)) << c.source;
     }
 }
 
 // A fragment that a macro substituted arrives as a group without delimiters: an operand.
 TEST(ScanExpression, InvisibleGroupIsAnOperand) {
     TokenStream tokens;
-    tokens.group(Delimiter::None, lex_ok("a + b")).punct("*").ident("c").punct(",").ident("z");
+    tokens.group(Delimiter::None, tokens_of("a + b")).punct("*").ident("c").punct(",").ident("z");
     ParseStream input = ParseStream::over(tokens);
     ASSERT_TRUE(scan_expression(input).ok());
     EXPECT_EQ(rest_of(input), ", z");
@@ -189,13 +183,13 @@ TEST(ScanExpression, RejectsWhatItCannotPlace) {
         {"|x", "<call_site>", kEnd},
     };
     for (const Rejected& c : cases) {
-        SourceMap map{std::string(c.source)};
-        ParseStream input = ParseStream::over(lex_ok(c.source, &map));
+        test::Source source = test::lex_source(c.source);
+        ParseStream input = ParseStream::over(source.tokens);
         Status scanned = scan_expression(input);
         ASSERT_FALSE(scanned.ok()) << c.source;
-        const ErrorMessage error = std::move(scanned).error().messages().front();
+        const ErrorMessage& error = scanned.error().messages().front();
         EXPECT_EQ(error.message, c.message) << c.source;
-        EXPECT_EQ(map.covered(error.start, error.end), c.covered) << c.source;
+        EXPECT_EQ(test::covered(source, error), c.covered) << c.source;
     }
 }
 
@@ -219,13 +213,13 @@ TEST(ScanExpression, PassesOnThePathAndTypeReadersErrors) {
         {"|x| -> {}", "{}", true},
     };
     for (const ReaderRejected& c : cases) {
-        ParseStream tail = ParseStream::over(lex_ok(c.failing_tail));
+        ParseStream tail = ParseStream::over(tokens_of(c.failing_tail));
         std::string expected = c.reads_type ? parse_type_no_plus(tail).error().message()
                                             : parse_expr_path(tail).error().message();
-        ParseStream input = ParseStream::over(lex_ok(c.source));
+        ParseStream input = ParseStream::over(tokens_of(c.source));
         Status scanned = scan_expression(input);
         ASSERT_FALSE(scanned.ok()) << c.source;
-        const std::string message = std::move(scanned).error().message();
+        const std::string& message = scanned.error().message();
         EXPECT_EQ(message, expected) << c.source;
         EXPECT_NE(message, "unsupported expression") << c.source;
     }

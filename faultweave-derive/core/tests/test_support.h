@@ -1,11 +1,13 @@
-// Helpers shared by the unit tests: lexing source text with a span map, so that a test can ask
-// which source text a span or an error covers, and canonical text of expected token sequences.
+// Helpers shared by the unit tests: source text lexed with a span map, so that a test can ask
+// which source text a span or an error covers, and the canonical text of expected token
+// sequences, so that expectations can be written as ordinary source.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "token/error.h"
 #include "token/lexer.h"
@@ -13,32 +15,37 @@
 
 namespace fw::test {
 
+// Source text and its tokens; every span of `tokens` indexes `map`.
 struct Source {
     SourceMap map;
     TokenStream tokens;
 };
 
-// Lexes `text` with a span map; fails the test when it does not lex.
+// Lexes `text` with a span map; a text that does not lex fails the calling test.
 inline Source lex_source(std::string_view text) {
-    Source source{SourceMap(std::string(text)), {}};
-    auto lexed = lex(source.map.text(), &source.map);
-    EXPECT_TRUE(lexed.ok()) << "does not lex: " << text
-                            << (lexed.ok() ? "" : " (" + lexed.error().message() + ")");
-    if (lexed.ok()) source.tokens = std::move(lexed).value();
+    Source source{SourceMap(std::string(text)), TokenStream()};
+    Result<TokenStream> lexed = lex(source.map.text(), &source.map);
+    if (lexed.ok()) {
+        source.tokens = std::move(lexed).value();
+    } else {
+        ADD_FAILURE() << "does not lex: " << text << " (" << lexed.error().message() << ")";
+    }
     return source;
 }
 
-// The canonical text of `text`'s tokens, so expected output can be written as ordinary source.
+// The canonical text of the tokens of `text`.
 inline std::string canon(std::string_view text) {
-    auto lexed = lex(text);
-    EXPECT_TRUE(lexed.ok()) << "does not lex: " << text;
-    return lexed.ok() ? lexed->to_string() : std::string("<does not lex>");
+    Result<TokenStream> lexed = lex(text);
+    if (lexed.ok()) return lexed->to_string();
+    ADD_FAILURE() << "does not lex: " << text << " (" << lexed.error().message() << ")";
+    return "<does not lex>";
 }
 
 // The source text an error message covers, from its start span to its end span.
 inline std::string covered(const Source& source, const ErrorMessage& message) {
     return std::string(source.map.covered(message.start, message.end));
 }
+
 inline std::string covered(const Source& source, Span span) {
     return std::string(source.map.covered(span));
 }

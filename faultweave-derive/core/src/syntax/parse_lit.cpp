@@ -54,16 +54,15 @@ bool peek_lit_float(const ParseStream& input, unsigned n) {
 // covers both tokens.
 Result<FieldIndex> parse_field_index(ParseStream& input) {
     if (!peek_lit_int(input)) return input.error("expected unsuffixed integer");
-    std::string text;
-    Span start = input.span();
-    if (input.peek_punct('-')) {
-        input.next_tree();
-        text = "-";
+    if (!input.peek_punct('-')) {
+        const TokenTree& literal = input.next_tree();
+        return grammar::field_index_from(literal.text, literal.span, literal.span);
     }
+    const Span minus = input.next_tree().span;
     const TokenTree& literal = input.next_tree();
-    text += literal.text;
-    if (text[0] != '-') start = literal.span;
-    return grammar::field_index_from(text, start, literal.span);
+    std::string text(literal.text.size() + 1, '-');
+    text.replace(1, literal.text.size(), literal.text);
+    return grammar::field_index_from(text, minus, literal.span);
 }
 
 Result<FieldIndex> parse_field_index_text(std::string_view text, Span span) {

@@ -1,5 +1,7 @@
-// Spanned errors and their printing as compile_error! invocations.
+// Spanned errors, printed as the compile_error! invocations the compiler reports.
 #include "token/error.h"
+
+#include <utility>
 
 namespace fw {
 
@@ -7,16 +9,14 @@ void SpannedError::combine(SpannedError other) {
     for (ErrorMessage& message : other.messages_) messages_.push_back(std::move(message));
 }
 
+// The compiler underlines an invocation from its first token to its last, so the path carries
+// the start span and `!` with the brace group the end span.
 TokenStream SpannedError::to_compile_error() const {
     TokenStream out;
     for (const ErrorMessage& m : messages_) {
-        // The compiler underlines from the first token of the invocation to its last, so the path
-        // takes the start span and `!` with the brace group the end span.
         out.punct("::", m.start).ident("core", m.start).punct("::", m.start);
         out.ident("compile_error", m.start).punct("!", m.end);
-        TokenStream message;
-        message.string_literal(m.message, m.start);
-        out.braces(std::move(message), m.end);
+        out.braces(TokenStream().string_literal(m.message, m.start), m.end);
     }
     return out;
 }

@@ -176,6 +176,11 @@ std::string to_string(const TokenTree& tree) {
     return out;
 }
 
+bool is_punct_char(char c) {
+    static constexpr std::string_view kPunct = "=<>!~+-*/%^&|@.,;:#$?'";
+    return c != '\0' && kPunct.find(c) != std::string_view::npos;
+}
+
 // Control characters are escaped so that the literal stays on one line; a byte that is not
 // UTF-8 (which no string value can hold) becomes the replacement character.
 std::string quote_string(std::string_view value) {

@@ -2,6 +2,7 @@
 // appending operations that generated code is built from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -124,6 +125,16 @@ private:
 
 // Printing one tree on its own, by the same rules.
 std::string to_string(const TokenTree& tree);
+
+// Whether `c` can be a punctuation token: `=<>!~+-*/%^&|@.,;:#$?` and the `'` of a lifetime.
+bool is_punct_char(char c);
+
+// Groups nested deeper than this are refused, by the lexer with an error and by the wire decoder
+// as malformed, so that no input can exhaust the stack of code that walks trees recursively. The
+// wire allows more than the lexer: what the derive makes of lexed input nests a few levels
+// deeper than the input, and must still cross the wire.
+inline constexpr size_t kMaxLexDepth = 1024;
+inline constexpr size_t kMaxWireDepth = 4096;
 
 // The text of a string literal with `value` as its value ("a\"b" for a"b).
 std::string quote_string(std::string_view value);

@@ -1,0 +1,200 @@
+// `source()` of derived errors: which field is the source, how `Option` and boxed sources are
+// read, and that the chain can be walked to its end.
+#![deny(warnings)]
+#![deny(clippy::all, clippy::pedantic)]
+
+use std::error::Error as StdError;
+use std::io;
+use std::sync::Arc;
+
+use faultweave::Error;
+
+#[derive(Error, Debug)]
+#[error("leaf")]
+struct Leaf;
+
+#[derive(Error, Debug)]
+#[error("by attribute")]
+struct ByAttribute {
+    #[source]
+    cause: Leaf,
+}
+
+#[derive(Error, Debug)]
+#[error("by name")]
+struct ByName {
+    source: Leaf,
+}
+
+#[derive(Error, Debug)]
+#[error("positional {0}")]
+struct Positional(u8, #[source] Leaf);
+
+// `#[source]` on another field wins over a field that is only named `source`.
+#[derive(Error, Debug)]
+#[error("attribute over name: {source}")]
+struct AttributeOverName {
+    source: &'static str,
+    #[source]
+    cause: Leaf,
+}
+
+#[derive(Error, Debug)]
+#[error("optional")]
+struct Optional {
+    #[source]
+    cause: Option<Leaf>,
+}
+
+#[derive(Error, Debug)]
+#[error("optional by name")]
+struct OptionalByName {
+    source: Option<io::Error>,
+}
+
+#[derive(Error, Debug)]
+#[error("boxed")]
+struct Boxed(#[source] Box<dyn StdError + Send + Sync>);
+
+#[derive(Error, Debug)]
+#[error("boxed, not thread-safe")]
+struct BoxedLocal {
+    source: Box<dyn StdError>,
+}
+
+#[derive(Error, Debug)]
+#[error("optional box")]
+struct OptionalBoxed {
+    source: Option<Box<dyn StdError + Send + Sync + 'static>>,
+}
+
+#[derive(Error, Debug)]
+#[error("shared")]
+struct Shared {
+    source: Arc<Leaf>,
+}
+
+#[derive(Error, Debug)]
+#[error("implied by from")]
+struct ImpliedByFrom {
+    #[from]
+    inner: Leaf,
+}
+
+#[derive(Error, Debug)]
+#[error("no source {0}")]
+struct NoSource(&'static str);
+
+#[derive(Error, Debug)]
+enum Variants {
+    #[error("attribute")]
+    Attribute(#[source] Leaf),
+    #[error("name")]
+    Name { source: io::Error },
+    #[error("optional")]
+    Optional(#[source] Option<Leaf>),
+    #[error("boxed")]
+    Boxed { #[source] cause: Box<dyn StdError + Send + Sync> },
+    #[error("from")]
+    From(#[from] ByAttribute),
+    #[error("none")]
+    Nothing,
+    #[error("none either {0}")]
+    NoField(u8),
+}
+
+fn leaf_io() -> io::Error {
+    io::Error::other(Leaf)
+}
+
+/// The messages of `error` and of every source after it, in chain order.
+fn chain(error: &dyn StdError) -> Vec<String> {
+    let mut messages = vec![error.to_string()];
+    let mut next = error.source();
+    while let Some(source) = next {
+        messages.push(source.to_string());
+        next = source.source();
+    }
+    messages
+}
+
+fn is_leaf(source: Option<&(dyn StdError + 'static)>) -> bool {
+    source.is_some_and(|source| source.is::<Leaf>())
+}
+
+#[test]
+fn the_chosen_field_is_the_source() {
+    let by_attribute = ByAttribute { cause: Leaf };
+    let source = by_attribute.source().expect("a source");
+    assert!(std::ptr::addr_eq(source, &by_attribute.cause));
+
+    let by_name = ByName { source: Leaf };
+    assert!(std::ptr::addr_eq(by_name.source().unwrap(), &by_name.source));
+
+    let positional = Positional(1, Leaf);
+    assert!(std::ptr::addr_eq(positional.source().unwrap(), &positional.1));
+
+    let over_name = AttributeOverName { source: "text", cause: Leaf };
+    assert!(std::ptr::addr_eq(over_name.source().unwrap(), &over_name.cause));
+    assert_eq!(over_name.to_string(), "attribute over name: text");
+
+    let implied = ImpliedByFrom { inner: Leaf };
+    assert!(std::ptr::addr_eq(implied.source().unwrap(), &implied.inner));
+
+    assert!(is_leaf(Shared { source: Arc::new(Leaf) }.source()));
+    assert!(NoSource("x").source().is_none());
+    assert!(Leaf.source().is_none());
+}
+
+#[test]
+fn option_sources_are_none_when_empty() {
+    assert!(is_leaf(Optional { cause: Some(Leaf) }.source()));
+    assert!(Optional { cause: None }.source().is_none());
+
+    let with_io = OptionalByName { source: Some(leaf_io()) };
+    assert_eq!(with_io.source().unwrap().to_string(), "leaf");
+    assert!(OptionalByName { source: None }.source().is_none());
+
+    assert!(is_leaf(OptionalBoxed { source: Some(Box::new(Leaf)) }.source()));
+    assert!(OptionalBoxed { source: None }.source().is_none());
+}
+
+#[test]
+fn boxed_sources_are_the_boxed_error() {
+    // The source is the error inside the box, so it downcasts to its own type.
+    let boxed = Boxed(Box::new(Leaf));
+    assert!(is_leaf(boxed.source()));
+    let inner: &dyn StdError = &*boxed.0;
+    assert!(std::ptr::addr_eq(boxed.source().unwrap(), inner));
+
+    assert!(is_leaf(BoxedLocal { source: Box::new(Leaf) }.source()));
+}
+
+#[test]
+fn enum_sources_per_variant() {
+    let cases: [(Variants, Option<&str>); 8] = [
+        (Variants::Attribute(Leaf), Some("leaf")),
+        (Variants::Name { source: leaf_io() }, Some("leaf")),
+        (Variants::Optional(Some(Leaf)), Some("leaf")),
+        (Variants::Optional(None), None),
+        (Variants::Boxed { cause: Box::new(leaf_io()) }, Some("leaf")),
+        (Variants::From(ByAttribute { cause: Leaf }), Some("by attribute")),
+        (Variants::Nothing, None),
+        (Variants::NoField(3), None),
+    ];
+    for (error, expected) in &cases {
+        assert_eq!(error.source().map(ToString::to_string).as_deref(), *expected, "{error}");
+    }
+}
+
+#[test]
+fn chains_walk_to_the_end() {
+    let error = Variants::From(ByAttribute { cause: Leaf });
+    assert_eq!(chain(&error), ["from", "by attribute", "leaf"]);
+
+    let nested = Boxed(Box::new(Variants::Boxed { cause: Box::new(ByName { source: Leaf }) }));
+    assert_eq!(chain(&nested), ["boxed", "boxed", "by name", "leaf"]);
+
+    let through_io = Variants::Name { source: io::Error::other(Optional { cause: Some(Leaf) }) };
+    assert_eq!(chain(&through_io), ["name", "optional", "leaf"]);
+}

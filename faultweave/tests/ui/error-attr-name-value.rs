@@ -1,0 +1,7 @@
+use faultweave::Error;
+
+#[derive(Error, Debug)]
+#[error = "not a list"]
+pub struct E;
+
+fn main() {}
