@@ -77,6 +77,59 @@ struct PositionalArgsOnly {
 struct LeadingZeros(u8, u8, u8, u8, u8, u8, u8, &'static str);
 
 #[derive(Error, Debug)]
+#[error("quote \" backslash \\ tab\t unicode \u{e9} {0}")]
+struct Escapes(u8);
+
+#[derive(Error, Debug)]
+#[error(r#"raw "quoted" \n {0}"#)]
+struct RawLiteral(u8);
+
+#[derive(Error, Debug)]
+#[error("überprüft {0} – ok {1:?} ✓ {{ü}}")]
+struct NonAscii(u8, &'static str);
+
+// A lone comma after the format string is no argument.
+#[derive(Error, Debug)]
+#[rustfmt::skip]
+#[error("plain",)]
+struct TrailingCommaOnly;
+
+const LIMIT: u8 = 10;
+
+// `{LIMIT}` names no field, so it refers to whatever `LIMIT` names where the impl is compiled.
+#[derive(Error, Debug)]
+#[error("{value} is over {LIMIT}, code {}", Self::CODE)]
+struct InScope {
+    value: u8,
+}
+
+impl InScope {
+    const CODE: u16 = 404;
+}
+
+/// Documented, with attributes on every level, discriminants and a `repr`.
+#[derive(Error, Debug, Clone, Copy, PartialEq, Eq)]
+#[repr(u8)]
+enum Annotated {
+    /// First.
+    #[error("first {}", *self as u8)]
+    First = 1,
+    #[cfg_attr(all(), doc = "Second.")]
+    #[error("second {}", *self as u8)]
+    Second = 7,
+}
+
+/// Documented fields with visibilities.
+#[derive(Error, Debug)]
+#[error("{name} {code}")]
+pub struct Documented {
+    /// The name.
+    pub name: &'static str,
+    #[doc = "The code."]
+    pub(crate) code: u8,
+}
+
+#[derive(Error, Debug)]
 enum Variants {
     #[error("unit variant")]
     Unit,
@@ -113,7 +166,7 @@ fn shown(error: &dyn std::error::Error) -> String {
 
 #[test]
 fn struct_formats() {
-    let cases: [(String, &str); 13] = [
+    let cases: [(String, &str); 19] = [
         (shown(&Unit), "unit struct"),
         (shown(&Positional(7, "x")), "7 then x"),
         (shown(&Repeated('a', '-')), "-a-"),
@@ -133,6 +186,12 @@ fn struct_formats() {
         ),
         (shown(&PositionalArgsOnly { value: 1 }), "first/second/first"),
         (shown(&LeadingZeros(0, 1, 2, 3, 4, 5, 6, "seventh")), "seventh"),
+        (shown(&Escapes(1)), "quote \" backslash \\ tab\t unicode \u{e9} 1"),
+        (shown(&RawLiteral(2)), r#"raw "quoted" \n 2"#),
+        (shown(&NonAscii(3, "ja")), "überprüft 3 – ok \"ja\" ✓ {ü}"),
+        (shown(&TrailingCommaOnly), "plain"),
+        (shown(&InScope { value: 11 }), "11 is over 10, code 404"),
+        (shown(&Documented { name: "doc", code: 5 }), "doc 5"),
     ];
     for (actual, expected) in cases {
         assert_eq!(actual, expected);
@@ -153,6 +212,8 @@ fn enum_formats() {
         (Inherited::C("see").to_string(), "e see"),
         (InheritedNamed::First { code: 1 }.to_string(), "code 1"),
         (InheritedNamed::Second { code: 300, extra: true }.to_string(), "code 300"),
+        (Annotated::First.to_string(), "first 1"),
+        (Annotated::Second.to_string(), "second 7"),
     ];
     for (actual, expected) in cases {
         assert_eq!(actual, expected);

@@ -94,7 +94,10 @@ enum Variants {
     #[error("optional")]
     Optional(#[source] Option<Leaf>),
     #[error("boxed")]
-    Boxed { #[source] cause: Box<dyn StdError + Send + Sync> },
+    Boxed {
+        #[source]
+        cause: Box<dyn StdError + Send + Sync>,
+    },
     #[error("from")]
     From(#[from] ByAttribute),
     #[error("none")]
@@ -119,29 +122,35 @@ fn chain(error: &dyn StdError) -> Vec<String> {
 }
 
 fn is_leaf(source: Option<&(dyn StdError + 'static)>) -> bool {
-    source.is_some_and(|source| source.is::<Leaf>())
+    source.is_some_and(<dyn StdError>::is::<Leaf>)
+}
+
+/// Whether `source` is the very value `field`, not a copy or a wrapper of it.
+fn is_field<T: ?Sized>(source: Option<&(dyn StdError + 'static)>, field: &T) -> bool {
+    source.is_some_and(|source| std::ptr::addr_eq(source, std::ptr::from_ref(field)))
 }
 
 #[test]
 fn the_chosen_field_is_the_source() {
     let by_attribute = ByAttribute { cause: Leaf };
-    let source = by_attribute.source().expect("a source");
-    assert!(std::ptr::addr_eq(source, &by_attribute.cause));
+    assert!(is_field(by_attribute.source(), &by_attribute.cause));
 
     let by_name = ByName { source: Leaf };
-    assert!(std::ptr::addr_eq(by_name.source().unwrap(), &by_name.source));
+    assert!(is_field(by_name.source(), &by_name.source));
 
     let positional = Positional(1, Leaf);
-    assert!(std::ptr::addr_eq(positional.source().unwrap(), &positional.1));
+    assert!(is_field(positional.source(), &positional.1));
 
     let over_name = AttributeOverName { source: "text", cause: Leaf };
-    assert!(std::ptr::addr_eq(over_name.source().unwrap(), &over_name.cause));
+    assert!(is_field(over_name.source(), &over_name.cause));
     assert_eq!(over_name.to_string(), "attribute over name: text");
 
     let implied = ImpliedByFrom { inner: Leaf };
-    assert!(std::ptr::addr_eq(implied.source().unwrap(), &implied.inner));
+    assert!(is_field(implied.source(), &implied.inner));
 
-    assert!(is_leaf(Shared { source: Arc::new(Leaf) }.source()));
+    // An `Arc` is an error itself, so the source is the `Arc`, not what it points to.
+    let shared = Shared { source: Arc::new(Leaf) };
+    assert!(is_field(shared.source(), &shared.source));
     assert!(NoSource("x").source().is_none());
     assert!(Leaf.source().is_none());
 }
@@ -164,8 +173,7 @@ fn boxed_sources_are_the_boxed_error() {
     // The source is the error inside the box, so it downcasts to its own type.
     let boxed = Boxed(Box::new(Leaf));
     assert!(is_leaf(boxed.source()));
-    let inner: &dyn StdError = &*boxed.0;
-    assert!(std::ptr::addr_eq(boxed.source().unwrap(), inner));
+    assert!(is_field(boxed.source(), &*boxed.0));
 
     assert!(is_leaf(BoxedLocal { source: Box::new(Leaf) }.source()));
 }

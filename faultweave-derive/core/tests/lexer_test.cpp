@@ -324,7 +324,9 @@ TEST(Lexer, ReportsMalformedTextWithTheSpanOfTheFault) {
 }
 
 TEST(Lexer, NestingIsBoundedButDeepEnoughForAnyRealInput) {
-    const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto nested = [](size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
     EXPECT_TRUE(lex(nested(kMaxLexDepth)).ok());
     Result<TokenStream> deep = lex(nested(kMaxLexDepth + 1));
     ASSERT_FALSE(deep.ok());
@@ -337,9 +339,9 @@ TEST(Lexer, NestingIsBoundedButDeepEnoughForAnyRealInput) {
 // lexes back to the same canonical text, with spans inside the source.
 TEST(Lexer, ArbitraryBytesLexOrFailCleanly) {
     const std::string_view pieces[] = {
-        "'",  "\"", "\\", "/",  "*",  "!", "#", "r",  "b",   "c",  "0",   "1",  ".", "e",
-        "x",  "_",  "(",  ")",  "[",  "}", " ", "\n", "\r",  "u",  "{",   "'a", "é", "\xff",
-        "\xc3", "\x80", std::string_view("\0", 1), "br", "r#", "0x", "1.", "//", "/*", "*/", "///", "-", "=", ">",
+        "'", "\"", "\\", "/", "*", "!", "#", "r", "b", "c", "0", "1", ".", "e", "x", "_",
+        "(", ")", "[", "}", " ", "\n", "\r", "u", "{", "'a", "é", "\xff", "\xc3", "\x80",
+        std::string_view("\0", 1), "br", "r#", "0x", "1.", "//", "/*", "*/", "///", "-", "=", ">",
     };
     const size_t n = std::size(pieces);
     uint64_t state = 0x9E3779B97F4A7C15ull;

@@ -46,7 +46,8 @@ TEST(Builder, AppendsTokensOfEveryKind) {
         {TokenStream().literal("0u8").literal("r#\"x\"#").integer(0).integer(18446744073709551615u),
          "0u8 r#\"x\"# 0 18446744073709551615"},
         {TokenStream().string_literal("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\""},
-        {TokenStream().parens(TokenStream().ident("a")).braces({}).brackets(TokenStream().integer(1)),
+        {TokenStream().parens(TokenStream().ident("a")).braces({}).brackets(
+             TokenStream().integer(1)),
          "<a> <> <1>"},
         {TokenStream().ident("a").append(TokenStream().ident("b").punct(",")).push(
              TokenTree::punct('!', Spacing::Joint)),

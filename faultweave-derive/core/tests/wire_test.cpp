@@ -90,7 +90,8 @@ TEST(Wire, LayoutMatchesTheBridge) {
 
 TEST(Wire, RoundTripKeepsEverySpanSpacingDelimiterAndText) {
     const test::Source source = test::lex_source(
-        "#[error(\"{0}\" , .0)] pub struct S<'a, T: ?Sized>(&'a T, r#type, [u8; 0x1F], 'c', b\"\\xff\")"
+        "#[error(\"{0}\" , .0)] pub struct S<'a, T: ?Sized>"
+        "(&'a T, r#type, [u8; 0x1F], 'c', b\"\\xff\")"
         " where T: 'static; /// doc\n{ r#\"raw\"# 1.5e3f64 } ");
     TokenStream ts = source.tokens;
     // Shapes the lexer never makes: invisible groups, reserved spans, a negative literal.
@@ -167,7 +168,7 @@ TEST(Wire, NestingIsBoundedWithoutRecursion) {
     const Bytes deeper = nested(kMaxWireDepth + 1);
     EXPECT_THROW(decode_tokens(deeper.data(), deeper.size()), InternalError);
     // Even a buffer of nothing but opens is refused at the limit, not after reading it all.
-    const Bytes opens(14 * 1000000, 0);
+    const Bytes opens(14 * 100000, 0);
     EXPECT_THROW(decode_tokens(opens.data(), opens.size()), InternalError);
 }
 

@@ -137,13 +137,13 @@ private:
         const size_t name = pos_ + 1;
         size_t len = 0;
         const char32_t first = decode_utf8(text_, name, &len);
-        size_t second_len = 0;
-        const char32_t second = decode_utf8(text_, name + len, &second_len);
+        size_t unused = 0;
+        const char32_t second = decode_utf8(text_, name + len, &unused);
         const bool digit = first >= '0' && first <= '9';
         if (second == '\'' || !(is_ident_start(first) || digit)) return literal();
 
-        const bool raw = first == 'r' && second == '#' && is_ident_start(decode_utf8(
-                                                              text_, name + 2, &second_len));
+        const bool raw = first == 'r' && second == '#' &&
+                         is_ident_start(decode_utf8(text_, name + 2, &unused));
         const size_t end = raw ? scan_ident_chars(text_, name + 2) : ident_rest(name + len);
         if (at(end) == '\'') {
             return error(pos_, end + 1, "character literal may only contain one codepoint");

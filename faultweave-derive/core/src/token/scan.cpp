@@ -46,7 +46,8 @@ LiteralKind kind_of(QuoteForm form) {
 
 const char* unterminated(QuoteForm form, bool raw) {
     switch (form) {
-        case QuoteForm::Str: return raw ? "unterminated raw string" : "unterminated double quote string";
+        case QuoteForm::Str:
+            return raw ? "unterminated raw string" : "unterminated double quote string";
         case QuoteForm::ByteStr:
             return raw ? "unterminated raw byte string" : "unterminated double quote byte string";
         case QuoteForm::CStr: return raw ? "unterminated raw C string" : "unterminated C string";
@@ -132,7 +133,9 @@ private:
 
     bool eat_decimal() {
         bool digits = false;
-        for (; is_digit(at(text_, p_)) || at(text_, p_) == '_'; ++p_) digits |= at(text_, p_) != '_';
+        for (; is_digit(at(text_, p_)) || at(text_, p_) == '_'; ++p_) {
+            digits |= at(text_, p_) != '_';
+        }
         return digits;
     }
 
@@ -237,8 +240,9 @@ LiteralScan raw(std::string_view text, size_t start, size_t hashes, QuoteForm fo
     while (at(text, p) == '#') ++p;
     const size_t count = p - hashes;
     if (count > 255) {
-        return failed(scan, start, p,
-                      "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
+        return failed(
+            scan, start, p,
+            "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
     }
     if (p >= text.size()) return failed(scan, start, p, unterminated(form, true));
     if (text[p] != '"') {
@@ -250,7 +254,9 @@ LiteralScan raw(std::string_view text, size_t start, size_t hashes, QuoteForm fo
     }
     const std::string closing = "\"" + std::string(count, '#');
     const size_t close = text.find(closing, p + 1);
-    if (close == std::string_view::npos) return failed(scan, start, p + 1, unterminated(form, true));
+    if (close == std::string_view::npos) {
+        return failed(scan, start, p + 1, unterminated(form, true));
+    }
     scan.content_begin = p + 1;
     scan.content_end = close;
     if (!check_raw_content(text, scan.content_begin, close, form, &scan.failure)) return scan;
