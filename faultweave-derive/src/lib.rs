@@ -214,8 +214,15 @@ impl<'a> Decoder<'a> {
                     TokenTree::Group(group)
                 }
                 wire::IDENT => {
-                    let span = self.span();
+                    let mut span = self.span();
                     let text = self.text();
+                    if text == "self" {
+                        // `self` must resolve where the generated method declares `&self`, at the
+                        // call site, even when its span comes from a macro's input, whose
+                        // hygiene would otherwise hide the method's receiver; it keeps the
+                        // input span's location for diagnostics.
+                        span = Span::call_site().located_at(span);
+                    }
                     TokenTree::Ident(match text.strip_prefix("r#") {
                         Some(raw) => Ident::new_raw(raw, span),
                         None => Ident::new(text, span),

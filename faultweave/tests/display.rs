@@ -50,6 +50,14 @@ struct Specs {
 struct NumberSpecs(i32, (u8,));
 
 #[derive(Error, Debug)]
+#[error("empty braces")]
+struct EmptyBraces {}
+
+#[derive(Error, Debug)]
+#[error("empty parentheses")]
+struct EmptyParens();
+
+#[derive(Error, Debug)]
 #[error("{{escaped}} {{0}} a}}b {{")]
 struct Escaped;
 
@@ -166,8 +174,10 @@ fn shown(error: &dyn std::error::Error) -> String {
 
 #[test]
 fn struct_formats() {
-    let cases: [(String, &str); 19] = [
+    let cases: [(String, &str); 21] = [
         (shown(&Unit), "unit struct"),
+        (shown(&EmptyBraces {}), "empty braces"),
+        (shown(&EmptyParens()), "empty parentheses"),
         (shown(&Positional(7, "x")), "7 then x"),
         (shown(&Repeated('a', '-')), "-a-"),
         (shown(&Named { name: "cart".to_owned(), count: 3 }), "cart has 3 items"),

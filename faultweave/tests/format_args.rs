@@ -79,6 +79,19 @@ struct NotAShorthand;
 struct RuntimeWidth(&'static str, usize, f64, usize);
 
 #[derive(Error, Debug)]
+#[error(
+    "{:?} {} {}",
+    vec![.0, .1],
+    (0..1).map(|_| .0 + 1).sum::<u8>(),
+    match .1 { 0 => "zero", _ => "other" },
+)]
+struct MacroClosureMatch(u8, u8);
+
+#[derive(Error, Debug)]
+#[error("{x}", x = .0.1.0)]
+struct Deep(((), (char, ())));
+
+#[derive(Error, Debug)]
 enum Variants {
     #[error("{} of {total}", .done, total = .done + .left)]
     Progress { done: u32, left: u32 },
@@ -112,6 +125,9 @@ fn arguments_and_shorthands() {
         (RawShorthand { r#type: "raw" }.to_string(), "raw"),
         (NotAShorthand.to_string(), "from a call"),
         (RuntimeWidth("ab", 2, 1.23456, 5).to_string(), "   ab|1.23"),
+        (MacroClosureMatch(4, 0).to_string(), "[4, 0] 5 zero"),
+        (MacroClosureMatch(4, 2).to_string(), "[4, 2] 5 other"),
+        (Deep(((), ('d', ()))).to_string(), "d"),
         (Variants::Progress { done: 3, left: 7 }.to_string(), "3 of 10"),
         (Variants::Tuple(('x', 'y'), vec![(); 2]).to_string(), "x-2"),
     ];

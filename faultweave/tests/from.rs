@@ -112,6 +112,7 @@ fn question_mark_converts_into_enum_variants() {
     let parsed = parse("x").unwrap_err();
     assert!(matches!(&parsed, AppError::Parse(inner) if inner == &"x".parse::<u8>().unwrap_err()));
     assert_eq!(parsed.source().unwrap().to_string(), "invalid digit found in string");
+    assert_eq!(parsed.to_string(), "bad number invalid digit found in string");
 
     let io = read(io::ErrorKind::NotFound).unwrap_err();
     assert!(matches!(&io, AppError::Io(inner) if inner.kind() == io::ErrorKind::NotFound));
@@ -141,6 +142,7 @@ fn structs_convert_from_their_field() {
 
     let raw = RawNamed::from(Leaf(6));
     assert_eq!(raw.r#ref, Leaf(6));
+    assert_eq!(raw.source().unwrap().to_string(), "leaf 6");
 
     let boxed = BoxedFrom::from(Box::<dyn StdError + Send + Sync>::from("text"));
     assert_eq!(boxed.source().unwrap().to_string(), "text");

@@ -205,6 +205,12 @@ struct Array<T, const N: usize = 2>([T; N])
 where
     T: fmt::Debug;
 
+#[derive(Error, Debug)]
+#[error("{0} cloned")]
+struct TupleWhere<T>(T)
+where
+    T: Clone + 'static;
+
 fn is_error<E: StdError>(_: &E) -> bool {
     true
 }
@@ -291,6 +297,7 @@ fn where_clauses_and_parameter_bounds_are_kept() {
     assert_eq!(backend.source().unwrap().to_string(), "sector");
 
     assert_eq!(WhereKept { value: 3_u8 }.to_string(), "3");
+    assert_eq!(TupleWhere('t').to_string(), "t cloned");
 
     let defaulted: Defaulted = Defaulted("text");
     assert_eq!(defaulted.to_string(), "text with a default");

@@ -21,7 +21,7 @@ struct ByAttribute {
 }
 
 #[derive(Error, Debug)]
-#[error("by name")]
+#[error("by name: {source}")]
 struct ByName {
     source: Leaf,
 }
@@ -37,6 +37,23 @@ struct AttributeOverName {
     source: &'static str,
     #[source]
     cause: Leaf,
+}
+
+// Only a `Backtrace` type makes a backtrace field, not the name.
+#[derive(Error, Debug)]
+#[error("{backtrace}")]
+struct NamedBacktrace {
+    backtrace: &'static str,
+    source: Leaf,
+}
+
+static LEAF: Leaf = Leaf;
+
+#[derive(Error, Debug)]
+#[error("borrowed for ever")]
+struct StaticRef {
+    #[source]
+    cause: &'static Leaf,
 }
 
 #[derive(Error, Debug)]
@@ -137,6 +154,13 @@ fn the_chosen_field_is_the_source() {
 
     let by_name = ByName { source: Leaf };
     assert!(is_field(by_name.source(), &by_name.source));
+    assert_eq!(by_name.to_string(), "by name: leaf");
+
+    let named_backtrace = NamedBacktrace { backtrace: "not one", source: Leaf };
+    assert!(is_field(named_backtrace.source(), &named_backtrace.source));
+    assert_eq!(named_backtrace.to_string(), "not one");
+
+    assert!(is_field(StaticRef { cause: &LEAF }.source(), &LEAF));
 
     let positional = Positional(1, Leaf);
     assert!(is_field(positional.source(), &positional.1));
@@ -201,7 +225,7 @@ fn chains_walk_to_the_end() {
     assert_eq!(chain(&error), ["from", "by attribute", "leaf"]);
 
     let nested = Boxed(Box::new(Variants::Boxed { cause: Box::new(ByName { source: Leaf }) }));
-    assert_eq!(chain(&nested), ["boxed", "boxed", "by name", "leaf"]);
+    assert_eq!(chain(&nested), ["boxed", "boxed", "by name: leaf", "leaf"]);
 
     let through_io = Variants::Name { source: io::Error::other(Optional { cause: Some(Leaf) }) };
     assert_eq!(chain(&through_io), ["name", "optional", "leaf"]);

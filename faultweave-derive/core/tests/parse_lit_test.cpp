@@ -52,6 +52,27 @@ TEST(ParseLit, StringLiterals) {
     }
 }
 
+// A `$x:literal` macro fragment arrives as an invisible group around the literal.
+TEST(ParseLit, StringLiteralInsideAnInvisibleGroup) {
+    Source source = lex_source("\"text\" , rest");
+    TokenStream wrapped;
+    TokenStream literal;
+    literal.push(source.tokens[0]);
+    wrapped.group(Delimiter::None, literal);
+    for (size_t i = 1; i < source.tokens.size(); ++i) wrapped.push(source.tokens[i]);
+    ParseStream input = ParseStream::over(wrapped);
+    ASSERT_TRUE(peek_lit_str(input));
+    Result<LitStr> lit = parse_lit_str(input);
+    ASSERT_TRUE(lit.ok());
+    EXPECT_EQ(lit->value, "text");
+    EXPECT_EQ(test::covered(source, lit->span()), "\"text\"");
+    EXPECT_EQ(rest_of(input), canon(", rest"));
+
+    TokenStream two;
+    two.group(Delimiter::None, source.tokens);
+    EXPECT_FALSE(peek_lit_str(ParseStream::over(two)));
+}
+
 TEST(ParseLit, NumericPeeksReadAMinusAsPartOfTheLiteral) {
     struct Case {
         std::string_view text;

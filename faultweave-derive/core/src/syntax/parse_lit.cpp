@@ -29,16 +29,31 @@ Result<FieldIndex> field_index_from(std::string_view text, Span start, Span end)
 }  // namespace
 }  // namespace grammar
 
-bool peek_lit_str(const ParseStream& input) {
-    return input.peek_literal() && literal_kind(input.peek()->text) == LiteralKind::Str;
+namespace {
+
+// The string literal the next tree stands for: the literal itself, or the single literal inside
+// an invisible group, which is how the compiler hands over a `$x:literal` macro fragment.
+const TokenTree* next_lit_str(const ParseStream& input) {
+    const TokenTree* tree = input.peek();
+    if (tree && tree->is_group(Delimiter::None) && tree->content().size() == 1) {
+        tree = &tree->content()[0];
+    }
+    if (tree && tree->is_literal() && literal_kind(tree->text) == LiteralKind::Str) return tree;
+    return nullptr;
 }
+
+}  // namespace
+
+bool peek_lit_str(const ParseStream& input) { return next_lit_str(input) != nullptr; }
 
 Result<LitStr> parse_lit_str(ParseStream& input) {
     LitStr lit;
-    if (!peek_lit_str(input) || !string_literal_value(input.peek()->text, &lit.value)) {
+    const TokenTree* literal = next_lit_str(input);
+    if (!literal || !string_literal_value(literal->text, &lit.value)) {
         return input.error("expected string literal");
     }
-    lit.token = input.next_tree();
+    lit.token = *literal;
+    input.next_tree();
     return lit;
 }
 
