@@ -1,35 +1,4 @@
-//! `#[derive(Error)]` for your error types.
-//!
-//! ```
-//! use faultweave::Error;
-//!
-//! #[derive(Error, Debug)]
-//! #[error("cannot read the configuration")]
-//! pub struct ConfigError {
-//!     #[source]
-//!     cause: std::io::Error,
-//! }
-//!
-//! #[derive(Error, Debug)]
-//! pub enum AppError {
-//!     #[error("bad port {0}")]
-//!     BadPort(u16),
-//!     #[error(transparent)]
-//!     Config(#[from] ConfigError),
-//! }
-//!
-//! let io = std::io::Error::new(std::io::ErrorKind::NotFound, "no such file");
-//! let error = AppError::from(ConfigError { cause: io });
-//! assert_eq!(error.to_string(), "cannot read the configuration");
-//! let source = std::error::Error::source(&error).unwrap();
-//! assert_eq!(source.to_string(), "no such file");
-//! assert_eq!(AppError::BadPort(0).to_string(), "bad port 0");
-//! ```
-//!
-//! The derive accepts `#[error("format", args...)]` and `#[error(transparent)]` on a struct, an
-//! enum or a variant, and `#[source]`, `#[from]` and `#[backtrace]` on fields. The source is the
-//! first field marked `#[source]` or `#[from]`, else a field named `source`.
-
+#![doc = include_str!("crate_doc.md")]
 #![cfg_attr(faultweave_nightly, feature(error_generic_member_access))]
 
 pub use faultweave_derive::Error;
