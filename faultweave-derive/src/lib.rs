@@ -176,7 +176,76 @@ struct Decoder<'a> {
 struct OpenGroup {
     delimiter: Delimiter,
     span: Span,
+    content: Builder,
+}
+
+/// The trees of one stream as they are decoded: single trees, and streams lexed in one piece.
+#[derive(Default)]
+struct Builder {
+    streams: Vec<TokenStream>,
     trees: Vec<TokenTree>,
+}
+
+impl Builder {
+    fn push_tree(&mut self, tree: TokenTree) {
+        self.trees.push(tree);
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            self.streams.push(self.trees.drain(..).collect());
+        }
+        self.streams.push(stream);
+    }
+
+    fn finish(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            self.streams.push(self.trees.into_iter().collect());
+        }
+        self.streams.into_iter().collect()
+    }
+}
+
+/// Consecutive identifiers, punctuation and literals at the call site, kept as source text.
+/// Every token handed to the compiler is a call into it, so a run of generated tokens (most of
+/// the output) is turned into compiler tokens by one `from_str` instead; tokens lexed that way
+/// carry the call-site span, as they would have had anyway.
+#[derive(Default)]
+struct TextRun {
+    text: String,
+    // Trailing punctuation characters that are joint to the token after the run: lexed alone,
+    // they would lose that spacing, so they are made one by one.
+    joint_tail: usize,
+}
+
+impl TextRun {
+    fn push(&mut self, token: &str, joint: bool) {
+        if !self.text.is_empty() && self.joint_tail == 0 {
+            self.text.push(' ');
+        }
+        self.text.push_str(token);
+        self.joint_tail = if joint { self.joint_tail + 1 } else { 0 };
+    }
+
+    fn flush(&mut self, into: &mut Builder) {
+        let tail_start = self.text.len() - self.joint_tail;
+        let tail: String = self.text.split_off(tail_start);
+        if !self.text.trim().is_empty() {
+            let stream: TokenStream = match self.text.parse() {
+                Ok(stream) => stream,
+                Err(_) => panic!("faultweave: generated tokens do not lex: {}", self.text),
+            };
+            into.push_stream(stream);
+        }
+        for ch in tail.chars() {
+            into.push_tree(TokenTree::Punct(Punct::new(ch, Spacing::Joint)));
+        }
+        self.text.clear();
+        self.joint_tail = 0;
+    }
 }
 
 impl<'a> Decoder<'a> {
@@ -186,9 +255,16 @@ impl<'a> Decoder<'a> {
 
     fn stream(mut self) -> TokenStream {
         let mut open: Vec<OpenGroup> = Vec::new();
-        let mut top: Vec<TokenTree> = Vec::new();
+        let mut top = Builder::default();
+        let mut run = TextRun::default();
         while self.pos < self.bytes.len() {
-            let tree = match self.u8() {
+            let tag = self.u8();
+            if let Some((text, joint)) = self.call_site_leaf(tag) {
+                run.push(text, joint);
+                continue;
+            }
+            run.flush(open.last_mut().map_or(&mut top, |group| &mut group.content));
+            let tree = match tag {
                 wire::GROUP_OPEN => {
                     let delimiter = match self.u8() {
                         wire::PARENTHESIS => Delimiter::Parenthesis,
@@ -201,15 +277,14 @@ impl<'a> Decoder<'a> {
                     // The compiler derives the delimiters' spans from the group's own span.
                     let _open = self.span();
                     let _close = self.span();
-                    open.push(OpenGroup { delimiter, span, trees: Vec::new() });
+                    open.push(OpenGroup { delimiter, span, content: Builder::default() });
                     continue;
                 }
                 wire::GROUP_CLOSE => {
                     let Some(done) = open.pop() else {
                         self.malformed("group close without a group")
                     };
-                    let stream: TokenStream = done.trees.into_iter().collect();
-                    let mut group = Group::new(done.delimiter, stream);
+                    let mut group = Group::new(done.delimiter, done.content.finish());
                     group.set_span(done.span);
                     TokenTree::Group(group)
                 }
@@ -230,16 +305,8 @@ impl<'a> Decoder<'a> {
                 }
                 wire::PUNCT => {
                     let span = self.span();
-                    let ch = self.u8();
-                    let spacing = match self.u8() {
-                        wire::ALONE => Spacing::Alone,
-                        wire::JOINT => Spacing::Joint,
-                        other => self.malformed(&format!("spacing {}", other)),
-                    };
-                    if !ch.is_ascii_punctuation() {
-                        self.malformed(&format!("punctuation byte {}", ch));
-                    }
-                    let mut punct = Punct::new(char::from(ch), spacing);
+                    let (ch, spacing) = self.punct();
+                    let mut punct = Punct::new(ch, spacing);
                     punct.set_span(span);
                     TokenTree::Punct(punct)
                 }
@@ -255,14 +322,50 @@ impl<'a> Decoder<'a> {
                 other => self.malformed(&format!("tag {}", other)),
             };
             match open.last_mut() {
-                Some(group) => group.trees.push(tree),
-                None => top.push(tree),
+                Some(group) => group.content.push_tree(tree),
+                None => top.push_tree(tree),
             }
         }
         if !open.is_empty() {
             self.malformed("unclosed group");
         }
-        top.into_iter().collect()
+        run.flush(&mut top);
+        top.finish()
+    }
+
+    /// For an identifier, punctuation or literal record at the call site: consumes it and gives
+    /// its source text and whether it is joint punctuation. Otherwise consumes nothing.
+    fn call_site_leaf(&mut self, tag: u8) -> Option<(&'a str, bool)> {
+        if !matches!(tag, wire::IDENT | wire::PUNCT | wire::LITERAL) {
+            return None;
+        }
+        let start = self.pos;
+        if self.u32() != wire::CALL_SITE {
+            self.pos = start;
+            return None;
+        }
+        match tag {
+            wire::PUNCT => {
+                let at = self.pos;
+                let (_, spacing) = self.punct();
+                let text = std::str::from_utf8(&self.bytes[at..at + 1]).expect("ASCII punctuation");
+                Some((text, spacing == Spacing::Joint))
+            }
+            _ => Some((self.text(), false)),
+        }
+    }
+
+    fn punct(&mut self) -> (char, Spacing) {
+        let ch = self.u8();
+        let spacing = match self.u8() {
+            wire::ALONE => Spacing::Alone,
+            wire::JOINT => Spacing::Joint,
+            other => self.malformed(&format!("spacing {}", other)),
+        };
+        if !ch.is_ascii_punctuation() {
+            self.malformed(&format!("punctuation byte {}", ch));
+        }
+        (char::from(ch), spacing)
     }
 
     fn take(&mut self, n: usize) -> &'a [u8] {

@@ -37,8 +37,7 @@ int expand(const char* path) {
     }
     fw::Result<fw::TokenStream> input = fw::lex(text);
     if (!input.ok()) {
-        std::string message = std::move(input).error().message();
-        std::fprintf(stderr, "expand_cli: %s: %s\n", path, message.c_str());
+        std::fprintf(stderr, "expand_cli: %s: %s\n", path, input.error().message().c_str());
         return 1;
     }
     std::string output;

@@ -99,9 +99,7 @@ void check_derive(std::string_view text) {
     if (run_derive(*input).to_string() != printed) fail("second run differs", printed);
 
     fw::Result<fw::TokenStream> relexed = fw::lex(printed);
-    if (!relexed.ok()) {
-        fail("output does not lex: " + std::move(relexed).error().message(), printed);
-    }
+    if (!relexed.ok()) fail("output does not lex: " + relexed.error().message(), printed);
     std::string reprinted = relexed->to_string();
     std::string expected = without_idle_spacing(output).to_string();
     if (reprinted != expected) fail("output does not lex back", expected + "\n" + reprinted);

@@ -143,7 +143,9 @@ std::optional<TokenStream> as_display_import(bool uses_as_display) {
 const Type* option_type_argument(const Type& ty) {
     // Any path whose last segment is `Option`: the earlier segments and a qualified self are not
     // looked at, so `std::option::Option<T>` and a re-exported `Option<T>` both qualify.
-    if (!ty.is_path() || ty.path.segments.empty()) return nullptr;
+    if (!ty.is_path()) return nullptr;
+    // The parser never makes a path without segments.
+    if (ty.path.segments.empty()) unreachable();
     const PathSegment& last = ty.path.segments.back();
     if (last.ident.text != "Option") return nullptr;
     const PathArguments& arguments = last.arguments;

@@ -172,6 +172,17 @@ TEST(ExpandBlocks, ANamedMemberHasNoPositionalBinding) {
     }
 }
 
+TEST(ExpandBlocks, APathTypeWithoutSegmentsIsABrokenInvariant) {
+    Type ty;
+    ty.kind = Type::Kind::Path;
+    try {
+        (void)type_is_option(ty);
+        ADD_FAILURE() << "no internal error";
+    } catch (const InternalError& error) {
+        EXPECT_EQ(error.message, "internal error: entered unreachable code");
+    }
+}
+
 TEST(ExpandBlocks, SourceMethodHeadAndImports) {
     EXPECT_EQ(emit_source_method(TokenStream()).to_string(),
               canon("fn source(&self) -> ::core::option::Option< &(dyn std::error::Error + "

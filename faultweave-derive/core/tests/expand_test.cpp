@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "expand.h"
+#include "lib.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 
@@ -167,6 +168,18 @@ TEST(ExpandFallback, ErrorThenPlaceholderImplsThatKeepTheItemsGenerics) {
                           "")},
     };
     for (const Case& c : cases) EXPECT_EQ(derive(c.input), canon(c.expected)) << c.input;
+}
+
+TEST(ExpandDriver, InputThatDoesNotParseGetsItsParseErrorAlone) {
+    for (std::string_view input : {"fn f() {}", "struct S; x", "#[error(\"a\")] struct S {} ;"}) {
+        const test::Source source = test::lex_source(input);
+        Result<ParsedItem> item = parse_derive_input(source.tokens);
+        ASSERT_FALSE(item.ok()) << input;
+        const std::string output = derive_error(source.tokens).to_string();
+        EXPECT_EQ(output, std::move(item).error().to_compile_error().to_string()) << input;
+        EXPECT_EQ(output.rfind(canon("::core::compile_error!"), 0), 0u) << output;
+        EXPECT_EQ(output.find("impl"), std::string::npos) << output;
+    }
 }
 
 TEST(ExpandDriver, TheFirstErrorOfBuildingOrCheckingIsTheOnlyOne) {
