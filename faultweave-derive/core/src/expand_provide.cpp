@@ -169,14 +169,17 @@ TokenStream generate_provide_arm(const TokenStream& request, const Ident& enum_i
     const FieldInput* source = variant.find_source_field();
     if (backtrace == nullptr) return provide_arm(enum_ident, variant, {}, TokenStream());
 
-    if (source != nullptr && backtrace->attrs.backtrace == nullptr) {
+    // A source that is also the backtrace (by `#[backtrace]`, or by its type) is bound once and
+    // only forwarded: two bindings of one field in a pattern would not compile.
+    const bool same_field = source != nullptr && backtrace->member == source->member;
+    if (source != nullptr && backtrace->attrs.backtrace == nullptr && !same_field) {
         TokenStream body = provide_import();
         body.append(enum_forward(*source, request)).append(enum_offer(*backtrace, request));
         return provide_arm(enum_ident, variant,
                            {{&backtrace->member, "backtrace"}, {&source->member, "source"}},
                            std::move(body));
     }
-    if (source != nullptr && backtrace->member == source->member) {
+    if (same_field) {
         TokenStream body = provide_import();
         body.append(enum_forward(*source, request));
         return provide_arm(enum_ident, variant, {{&backtrace->member, "source"}},

@@ -212,6 +212,14 @@ TEST(ExpandEnum, ProvideArmsForwardToTheSourceAndOfferTheBacktrace) {
                                      "source.faultweave_provide(request); } }"}))) +
              impl("impl ::core::convert::From<Inner> for E",
                   "#[allow(deprecated)] fn from(source: Inner) -> Self { E::A { 0: source, } }")},
+        // A source whose type is also a backtrace type is one field: binding it twice would
+        // not compile, so the arm only forwards, as a struct's method does.
+        {"enum E { A(#[source] Backtrace) }",
+         impl("impl std::error::Error for E",
+              source_match("E::A {0: source, ..} => "
+                           "::core::option::Option::Some(source.as_dyn_error()),") +
+                  provide_match(cat({"E::A {0: source, ..} => {", kImportProvide,
+                                     "source.faultweave_provide(request); }"})))},
         // A transparent variant without a backtrace does not pass the request on.
         {"enum E { #[error(transparent)] A(Inner), #[error(\"b\")] B(Backtrace) }",
          impl("impl std::error::Error for E",
