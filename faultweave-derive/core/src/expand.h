@@ -71,6 +71,12 @@ TokenStream static_error_bound();
 // The item's where clause extended by the gathered bounds, printed: `where` and its predicates,
 // or nothing when there are none.
 TokenStream extended_where_clause(const BoundCollector& bounds, const Generics& generics);
+// The `Error` impl around its methods. For an item with a type parameter, `Self: Debug + Display`
+// is added after every other inferred bound: `Error` requires both of `Self`, and for a generic
+// item they hold only for some arguments (a derived `Debug` needs `T: Debug`).
+TokenStream emit_error_impl(const Ident& ident, const Generics& item_generics,
+                            const ImplGenerics& generics, BoundCollector error_bounds,
+                            TokenStream methods);
 
 // Struct display impl (expand_struct.cpp).
 TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,

@@ -72,6 +72,20 @@ TokenStream extended_where_clause(const BoundCollector& bounds, const Generics& 
     return out;
 }
 
+TokenStream emit_error_impl(const Ident& ident, const Generics& item_generics,
+                            const ImplGenerics& generics, BoundCollector error_bounds,
+                            TokenStream methods) {
+    if (item_generics.has_type_param()) {
+        error_bounds.add_self(Span::call_site(), FormatTrait::Debug);
+        error_bounds.add_self(Span::call_site(), FormatTrait::Display);
+    }
+    TokenStream out;
+    append_impl_prelude(out, error_trait(), ident, generics,
+                        extended_where_clause(error_bounds, item_generics));
+    out.braces(std::move(methods));
+    return out;
+}
+
 ImplGenerics ImplGenerics::split(const Generics& generics) {
     ImplGenerics split;
     generics.append_impl_params(split.impl_params);

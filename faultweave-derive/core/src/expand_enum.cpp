@@ -187,17 +187,9 @@ TokenStream generate_enum_impls(EnumInput input) {
     std::optional<TokenStream> display;
     if (input.shows_display()) display = display_impl(input, generics);
 
-    // `Error` requires `Debug + Display` of `Self`. For a generic enum they hold only for some
-    // arguments, so the impl is made conditional on them; they come after every source bound.
-    if (input.input_generics->has_type_param()) {
-        error_bounds.add_self(Span::call_site(), FormatTrait::Debug);
-        error_bounds.add_self(Span::call_site(), FormatTrait::Display);
-    }
-
-    TokenStream out;
-    append_impl_prelude(out, error_trait(), input.ident, generics,
-                        extended_where_clause(error_bounds, *input.input_generics));
-    out.braces(std::move(methods));
+    TokenStream out =
+        emit_error_impl(input.ident, *input.input_generics, generics, std::move(error_bounds),
+                        std::move(methods));
     if (display) out.append(*display);
     for (const VariantInput& variant : input.variants) {
         if (std::optional<TokenStream> from = generate_variant_from_impl(variant, generics,

@@ -138,17 +138,9 @@ TokenStream generate_struct_impls(StructInput input) {
         from_impl = generate_struct_from_impl(input, *from, generics, input.ident);
     }
 
-    // `Error` requires `Debug + Display` of `Self`. For a generic struct they hold only for some
-    // arguments (a derived `Debug` needs `T: Debug`), so the impl is made conditional on them.
-    if (input.input_generics->has_type_param()) {
-        error_bounds.add_self(Span::call_site(), FormatTrait::Debug);
-        error_bounds.add_self(Span::call_site(), FormatTrait::Display);
-    }
-
-    TokenStream out;
-    append_impl_prelude(out, error_trait(), input.ident, generics,
-                        extended_where_clause(error_bounds, *input.input_generics));
-    out.braces(std::move(methods));
+    TokenStream out =
+        emit_error_impl(input.ident, *input.input_generics, generics, std::move(error_bounds),
+                        std::move(methods));
     if (display_impl) out.append(*display_impl);
     if (from_impl) out.append(*from_impl);
     return out;

@@ -30,7 +30,7 @@ std::optional<uint32_t> parse_index(std::string_view digits) {
     return value;
 }
 
-// Only the spec's last character counts: `{a:#x}` is LowerHex, `{a:x?}` Debug.
+// Only the last character of the format spec counts: `{a:#x}` is LowerHex, `{a:x?}` Debug.
 FormatTrait trait_for_spec(std::string_view spec) {
     if (spec.empty()) return FormatTrait::Display;
     switch (spec.back()) {

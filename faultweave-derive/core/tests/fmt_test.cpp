@@ -169,7 +169,7 @@ TEST(RewriteFormat, TextOutsideShorthandsIsCopied) {
     for (const Case& c : cases) check_completed(c);
 }
 
-// Only the spec's last character picks the trait.
+// Only the last character of the format spec picks the trait.
 TEST(RewriteFormat, TraitFromTheLastCharacterOfTheSpec) {
     const std::pair<std::string_view, FormatTrait> specs[] = {
         {":?", Debug},     {":o", Octal},    {":x", LowerHex},  {":#x", LowerHex},
