@@ -272,11 +272,12 @@ TEST(ParseTurbofish, OnlyAfterColons) {
 TEST(Keywords, StrictAndReservedButNotContextual) {
     for (std::string_view word :
          {"as", "async", "await", "dyn", "self", "Self", "super", "crate", "type", "fn", "try",
-          "gen", "yield", "abstract", "box", "macro", "unsized", "while", "true", "false"}) {
+          "yield", "abstract", "box", "macro", "unsized", "while", "true", "false"}) {
         EXPECT_TRUE(is_reserved_keyword(word)) << word;
     }
+    // `gen` is a keyword of the 2024 edition only; earlier crates use it as a name.
     for (std::string_view word : {"_", "union", "macro_rules", "raw", "safe", "r#type", "default",
-                                  "auto", "transparent", "Type", ""}) {
+                                  "auto", "transparent", "Type", "gen", ""}) {
         EXPECT_FALSE(is_reserved_keyword(word)) << word;
     }
 }

@@ -6,19 +6,20 @@ namespace fw {
 namespace grammar {
 namespace {
 
-// Strict keywords, then the reserved ones.
+// Strict keywords, then the reserved ones. `gen` is left out: it is reserved only from the 2024
+// edition on, and earlier crates name fields and variants with it.
 constexpr std::string_view kReservedKeywords[] = {
     "as", "break", "const", "continue", "crate", "else", "enum", "extern", "false", "fn",
     "for", "if", "impl", "in", "let", "loop", "match", "mod", "move", "mut", "pub", "ref",
     "return", "self", "Self", "static", "struct", "super", "trait", "true", "type", "unsafe",
     "use", "where", "while", "async", "await", "dyn",
     "abstract", "become", "box", "do", "final", "macro", "override", "priv", "typeof",
-    "unsized", "virtual", "yield", "try", "gen",
+    "unsized", "virtual", "yield", "try",
 };
 
 // Keywords that may still name a path segment.
 constexpr std::string_view kSegmentKeywords[] = {
-    "self", "Self", "super", "crate", "async", "await", "dyn", "try", "gen",
+    "self", "Self", "super", "crate", "async", "await", "dyn", "try",
 };
 
 template <size_t N>
