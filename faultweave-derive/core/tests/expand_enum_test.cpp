@@ -8,18 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "expand_test_support.h"
 #include "test_support.h"
 
 namespace fw {
-namespace expand_test {
-// Defined in expand_test.cpp.
-std::string derive(std::string_view text);
-std::string derive_spans(std::string_view text);
-std::string impl(std::string_view head, std::string_view items);
-std::string source_method(std::string_view body);
-std::string provide_method(std::string_view body);
-}  // namespace expand_test
-
 namespace {
 
 using expand_test::derive;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "expand.h"
+#include "expand_test_support.h"
 #include "lib.h"
 #include "syntax/parser.h"
 #include "test_support.h"
