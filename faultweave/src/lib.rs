@@ -3,6 +3,11 @@
 
 pub use faultweave_derive::Error;
 
+// The README's example is compiled and run with the other doctests.
+#[cfg(doctest)]
+#[doc = include_str!("../../README.md")]
+struct ReadmeDoctests;
+
 /// Helpers that the generated code names. Not a public interface: it may change in any release.
 #[doc(hidden)]
 pub mod __private {
