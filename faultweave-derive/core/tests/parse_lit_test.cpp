@@ -113,7 +113,8 @@ TEST(ParseLit, FieldIndexes) {
         {"0u8", std::nullopt, "expected unsuffixed integer", "0u8"},
         {"0usize", std::nullopt, "expected unsuffixed integer", "0usize"},
         {"-1", std::nullopt, "invalid digit found in string", "-1"},
-        {"0x1", std::nullopt, "invalid digit found in string", "0x1"},
+        {"0x1f", 31u, "", "0x1f"},
+        {"0x1_0000_0000", std::nullopt, "number too large to fit in target type", "0x1_0000_0000"},
         {"x", std::nullopt, "expected unsuffixed integer", "x"},
         {"1.5", std::nullopt, "expected unsuffixed integer", "1.5"},
     };

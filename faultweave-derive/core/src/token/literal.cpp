@@ -71,11 +71,16 @@ IndexParse parse_index_literal(std::string_view text, uint32_t* value) {
         return IndexParse::InvalidDigit;
     }
     if (scan.suffix != scan.end) return IndexParse::Suffixed;
-    if (scan.base != 10) return IndexParse::InvalidDigit;
+    // The value counts, whatever base it is written in: `0x1` is index 1.
+    const std::string_view digits = scan.base == 10 ? text : text.substr(2);
     uint64_t n = 0;
-    for (const char c : text) {
+    for (const char c : digits) {
         if (c == '_') continue;
-        n = n * 10 + static_cast<uint64_t>(c - '0');
+        const uint64_t digit = c <= '9' ? static_cast<uint64_t>(c - '0')
+                               : c <= 'F' ? static_cast<uint64_t>(c - 'A' + 10)
+                                          : static_cast<uint64_t>(c - 'a' + 10);
+        if (digit >= scan.base) return IndexParse::InvalidDigit;
+        n = n * scan.base + digit;
         if (n > UINT32_MAX) return IndexParse::TooLarge;
     }
     *value = static_cast<uint32_t>(n);

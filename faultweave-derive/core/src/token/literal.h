@@ -33,7 +33,7 @@ bool string_literal_value(std::string_view text, std::string* value);
 // separators allowed as the lexer accepts them in an integer literal).
 enum class IndexParse : uint8_t { Ok, Suffixed, TooLarge, InvalidDigit };
 // Reads an integer literal's text as a field index: no suffix, no sign, value within u32.
-// "-1" gives InvalidDigit, "0u8" Suffixed, "4294967296" TooLarge, "0x1" InvalidDigit.
+// "-1" gives InvalidDigit, "0u8" Suffixed, "4294967296" TooLarge; `0x1f`, `0o7`, `0b101` are read in their base.
 IndexParse parse_index_literal(std::string_view text, uint32_t* value);
 
 }  // namespace fw
