@@ -16,6 +16,8 @@ namespace {
 
 using expand_test::derive;
 using expand_test::derive_spans;
+using expand_test::expect_outputs;
+using expand_test::kSelfBounds;
 using expand_test::impl;
 using expand_test::provide_method;
 using expand_test::source_method;
@@ -37,22 +39,10 @@ std::string fmt_match(std::string_view import, std::string_view scrutinee, std::
            std::string(scrutinee) + " { " + std::string(arms) + " } }";
 }
 
-constexpr std::string_view kSelfBounds = "Self: ::core::fmt::Debug + ::core::fmt::Display";
 constexpr std::string_view kImportDisplay = "use faultweave::__private::AsDisplay as _;";
 constexpr std::string_view kImportProvide = "use faultweave::__private::FaultweaveProvide as _;";
 constexpr std::string_view kOffer = "request.provide_ref:: <std::backtrace::Backtrace>(backtrace);";
 
-// A type copied from the input keeps its tokens' spacing, and a `>` followed by punctuation is
-// joint to it; inputs put a space after a type that ends in `>` where the output puts other
-// punctuation after it, so that the expected text lexes alike.
-struct Case {
-    std::string_view input;
-    std::string expected;
-};
-
-void expect_outputs(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(derive(c.input), canon(c.expected)) << c.input;
-}
 
 std::string cat(std::initializer_list<std::string_view> pieces) {
     std::string out;

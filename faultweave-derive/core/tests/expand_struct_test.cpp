@@ -15,6 +15,8 @@ namespace {
 
 using expand_test::derive;
 using expand_test::derive_spans;
+using expand_test::expect_outputs;
+using expand_test::kSelfBounds;
 using expand_test::impl;
 using expand_test::provide_method;
 using expand_test::source_method;
@@ -31,20 +33,8 @@ std::string let_self(std::string_view pattern) {
            " = self; ";
 }
 
-constexpr std::string_view kSelfBounds = "Self: ::core::fmt::Debug + ::core::fmt::Display";
 constexpr std::string_view kImportDisplay = "use faultweave::__private::AsDisplay as _; ";
 
-// A type copied from the input keeps its tokens' spacing, and a `>` followed by punctuation is
-// joint to it; inputs put a space after a type that ends in `>` where the output puts other
-// punctuation after it, so that the expected text lexes alike.
-struct Case {
-    std::string_view input;
-    std::string expected;
-};
-
-void expect_outputs(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(derive(c.input), canon(c.expected)) << c.input;
-}
 
 TEST(ExpandStruct, DisplayAttributeOrNeither) {
     expect_outputs({
