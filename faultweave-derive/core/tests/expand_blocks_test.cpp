@@ -11,6 +11,7 @@
 
 #include "expand.h"
 #include "syntax/parser.h"
+#include "model_support.h"
 #include "test_support.h"
 
 namespace fw {
@@ -35,27 +36,6 @@ struct ParsedType {
     }
 };
 
-// The model of one struct, kept beside the item it points into.
-struct Model {
-    Source source;
-    std::unique_ptr<ParsedItem> item;
-    std::optional<StructInput> input;
-
-    explicit Model(std::string_view text) : source(lex_source(text)) {
-        Result<ParsedItem> parsed = parse_derive_input(source.tokens);
-        if (!parsed.ok()) {
-            ADD_FAILURE() << text << ": " << std::move(parsed).error().message();
-            return;
-        }
-        item = std::make_unique<ParsedItem>(std::move(parsed).value());
-        Result<ErrorInput> built = ErrorInput::build(*item);
-        if (!built.ok()) {
-            ADD_FAILURE() << text << ": " << std::move(built).error().message();
-            return;
-        }
-        input = std::get<StructInput>(std::move(built).value().data);
-    }
-};
 
 TEST(ExpandBlocks, OptionIsAnyPathEndingInOptionWithOneTypeArgument) {
     struct Case {
@@ -127,9 +107,9 @@ TEST(ExpandBlocks, FieldsPatternBindsEveryFieldUnderItsLocalName) {
         {"struct S { a: A, r#type: B }", "{a, r#type}"},
     };
     for (const Case& c : cases) {
-        Model model(c.input);
-        ASSERT_TRUE(model.input) << c.input;
-        EXPECT_EQ(fields_pattern(model.input->fields).to_string(), canon(c.pattern)) << c.input;
+        test::BuiltModel model(c.input);
+        ASSERT_TRUE(model.as_struct()) << c.input;
+        EXPECT_EQ(fields_pattern(model.as_struct()->fields).to_string(), canon(c.pattern)) << c.input;
     }
 }
 
@@ -144,9 +124,9 @@ TEST(ExpandBlocks, PositionalBindingsCarryTheMembersSpan) {
         {"struct S(X);", "<call_site>"},
     };
     for (const Case& c : cases) {
-        Model model(c.input);
-        ASSERT_TRUE(model.input) << c.input;
-        const TokenStream pattern = fields_pattern(model.input->fields);
+        test::BuiltModel model(c.input);
+        ASSERT_TRUE(model.as_struct()) << c.input;
+        const TokenStream pattern = fields_pattern(model.as_struct()->fields);
         ASSERT_EQ(pattern.size(), 1u) << c.input;
         EXPECT_TRUE(pattern[0].span.is_call_site()) << c.input;
         for (const TokenTree& tree : pattern[0].content()) {
@@ -157,9 +137,9 @@ TEST(ExpandBlocks, PositionalBindingsCarryTheMembersSpan) {
             }
         }
     }
-    Model named("struct S { a: A }");
-    ASSERT_TRUE(named.input);
-    EXPECT_EQ(named.source.map.covered(fields_pattern(named.input->fields)[0].content()[0].span), "a");
+    test::BuiltModel named("struct S { a: A }");
+    ASSERT_TRUE(named.as_struct());
+    EXPECT_EQ(named.source.map.covered(fields_pattern(named.as_struct()->fields)[0].content()[0].span), "a");
 }
 
 TEST(ExpandBlocks, ANamedMemberHasNoPositionalBinding) {
@@ -215,15 +195,15 @@ TEST(ExpandBlocks, ImplPreludePrintsTheGenericsForBothSides) {
         {"struct S<T> where T: Debug, { a: T }", "<T>", "<T>", "where T: Debug,"},
     };
     for (const Case& c : cases) {
-        Model model(c.input);
-        ASSERT_TRUE(model.input) << c.input;
-        const ImplGenerics generics = ImplGenerics::split(*model.input->input_generics);
+        test::BuiltModel model(c.input);
+        ASSERT_TRUE(model.as_struct()) << c.input;
+        const ImplGenerics generics = ImplGenerics::split(*model.as_struct()->input_generics);
         EXPECT_EQ(generics.impl_params.to_string(), canon(c.impl_params)) << c.input;
         EXPECT_EQ(generics.type_args.to_string(), canon(c.type_args)) << c.input;
         EXPECT_EQ(generics.where_clause.to_string(), canon(c.where_clause)) << c.input;
 
         TokenStream prelude;
-        append_impl_prelude(prelude, TokenStream().ident("Tr"), model.input->ident, generics,
+        append_impl_prelude(prelude, TokenStream().ident("Tr"), model.as_struct()->ident, generics,
                             TokenStream().ident("where").ident("X"));
         EXPECT_EQ(prelude.to_string(),
                   canon("#[allow(unused_qualifications)] #[automatically_derived] impl " +

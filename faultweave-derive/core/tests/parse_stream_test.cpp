@@ -14,13 +14,8 @@ namespace {
 
 using test::canon;
 using test::lex_source;
+using test::rest_of;
 using test::Source;
-
-std::string rest_of(ParseStream input) {
-    TokenStream rest;
-    while (!input.is_empty()) rest.push(input.next_tree());
-    return rest.to_string();
-}
 
 TEST(TokenBuffer, GroupsFlattenIntoLinkedOpenAndCloseEntries) {
     Source source = lex_source("a (b [c] d) e");

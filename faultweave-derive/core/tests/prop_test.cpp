@@ -11,6 +11,7 @@
 #include "ast.h"
 #include "prop.h"
 #include "syntax/parser.h"
+#include "model_support.h"
 #include "test_support.h"
 
 namespace fw {
@@ -18,32 +19,8 @@ namespace {
 
 using test::Source;
 
-// The parsed item must stay where it is: the model points into it.
-struct Built {
-    Source source;
-    std::unique_ptr<ParsedItem> item;
-    std::optional<ErrorInput> input;
-
-    explicit Built(std::string_view text) : source(test::lex_source(text)) {
-        Result<ParsedItem> parsed = parse_derive_input(source.tokens);
-        if (!parsed.ok()) {
-            ADD_FAILURE() << text << ": " << std::move(parsed).error().message();
-            return;
-        }
-        item = std::make_unique<ParsedItem>(std::move(parsed).value());
-        Result<ErrorInput> built = ErrorInput::build(*item);
-        if (!built.ok()) {
-            ADD_FAILURE() << text << ": " << std::move(built).error().message();
-            return;
-        }
-        input.emplace(std::move(built).value());
-    }
-    const StructInput* as_struct() const {
-        return input ? std::get_if<StructInput>(&input->data) : nullptr;
-    }
-    const EnumInput* as_enum() const {
-        return input ? std::get_if<EnumInput>(&input->data) : nullptr;
-    }
+struct Built : test::BuiltModel {
+    using BuiltModel::BuiltModel;
     // Byte offset of the start of `span` in the source text.
     uint32_t offset(Span span) const { return source.map.range(span).begin; }
 };

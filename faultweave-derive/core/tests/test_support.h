@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "syntax/parse.h"
 #include "token/error.h"
 #include "token/lexer.h"
 #include "token/token.h"
@@ -48,6 +49,13 @@ inline std::string covered(const Source& source, const ErrorMessage& message) {
 
 inline std::string covered(const Source& source, Span span) {
     return std::string(source.map.covered(span));
+}
+
+// The canonical text of what a parse stream has not consumed yet.
+inline std::string rest_of(ParseStream input) {
+    TokenStream rest;
+    while (!input.is_empty()) rest.push(input.next_tree());
+    return rest.to_string();
 }
 
 }  // namespace fw::test
