@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "expand.h"
+#include "expand/expand.h"
 #include "syntax/parser.h"
 #include "token/error.h"
 #include "wire.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ast.h"
+#include "model/ast.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 

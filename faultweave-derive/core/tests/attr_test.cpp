@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "attr.h"
+#include "model/attr.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 

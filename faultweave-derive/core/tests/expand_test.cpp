@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "expand.h"
+#include "expand/expand.h"
 #include "expand_test_support.h"
 #include "lib.h"
 #include "syntax/parser.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "ast.h"
-#include "attr.h"
-#include "fmt.h"
+#include "model/ast.h"
+#include "model/attr.h"
+#include "format/fmt.h"
 #include "test_support.h"
 
 namespace fw {

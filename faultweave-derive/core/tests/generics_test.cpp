@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generics.h"
+#include "model/generics.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 #include "token/lexer.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "ast.h"
+#include "model/ast.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 

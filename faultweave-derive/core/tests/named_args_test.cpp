@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "fmt.h"
+#include "format/named_args.h"
 #include "test_support.h"
 
 namespace fw {

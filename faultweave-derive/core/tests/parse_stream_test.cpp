@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "syntax/buffer.h"
-#include "syntax/parse.h"
+#include "syntax/parse_stream.h"
 #include "test_support.h"
 
 namespace fw {

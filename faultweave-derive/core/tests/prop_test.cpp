@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ast.h"
-#include "prop.h"
+#include "model/ast.h"
+#include "model/prop.h"
 #include "syntax/parser.h"
 #include "model_support.h"
 #include "test_support.h"

@@ -1,5 +1,5 @@
 // The expression scanner: where a scan stops, what it rejects, and the table it runs on.
-#include "scan_expr.h"
+#include "format/scan_expr.h"
 
 #include <gtest/gtest.h>
 

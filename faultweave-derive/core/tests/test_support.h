@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "syntax/parse.h"
+#include "syntax/parse_stream.h"
 #include "token/error.h"
 #include "token/lexer.h"
 #include "token/token.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "ast.h"
+#include "model/ast.h"
 #include "syntax/parser.h"
 #include "test_support.h"
-#include "valid.h"
+#include "model/valid.h"
 
 namespace fw {
 namespace {

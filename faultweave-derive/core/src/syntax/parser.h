@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "syntax/nodes.h"
-#include "syntax/parse.h"
+#include "syntax/parse_stream.h"
 #include "token/error.h"
 
 namespace fw {

@@ -5,41 +5,14 @@
 // and benchmarks, which need spans that map back to the source text.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "token/error.h"
+#include "token/source_map.h"
 #include "token/token.h"
 
 namespace fw {
-
-// Byte range [begin, end) of the source text.
-struct ByteRange {
-    uint32_t begin = 0;
-    uint32_t end = 0;
-};
-
-// The span table of one lexed source text: span index i covers ranges[i]. A group takes three
-// indexes (whole, open delimiter, close delimiter).
-class SourceMap {
-public:
-    explicit SourceMap(std::string text) : text_(std::move(text)) {}
-
-    const std::string& text() const { return text_; }
-    Span add(ByteRange range);
-    bool knows(Span span) const { return span.id < ranges_.size(); }
-    ByteRange range(Span span) const { return ranges_.at(span.id); }
-    // The source text from the start of `start` to the end of `end`; "<call_site>" when either is
-    // not a span of this text.
-    std::string_view covered(Span start, Span end) const;
-    std::string_view covered(Span span) const { return covered(span, span); }
-
-private:
-    std::string text_;
-    std::vector<ByteRange> ranges_;
-};
 
 // Lexes the whole text. Every token gets a fresh span recorded in `map` when it is given, else
 // the call-site span. Doc comments become `#[doc = "..."]` (`#![doc = ...]` for inner ones),

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "token/error.h"
-#include "token/lexer.h"
+#include "token/source_map.h"
 
 namespace fw {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "attr.h"
+#include "model/attr.h"
 #include "syntax/nodes.h"
 #include "token/token.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ast.h"
-#include "generics.h"
+#include "model/ast.h"
+#include "model/generics.h"
 #include "syntax/nodes.h"
 #include "token/error.h"
 #include "token/token.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ast.h"
+#include "model/ast.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "expand.h"
+#include "expand/expand.h"
 
 namespace fw {
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "attr.h"
+#include "model/attr.h"
 #include "syntax/nodes.h"
 #include "token/error.h"
 

@@ -1,5 +1,5 @@
 // The parse stream's cursor operations and the one-token lookahead.
-#include "syntax/parse.h"
+#include "syntax/parse_stream.h"
 
 #include <utility>
 

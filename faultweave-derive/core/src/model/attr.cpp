@@ -1,6 +1,7 @@
 // Reading the derive's helper attributes into an `AttrSet`, and printing the pieces of it that
 // generated code shows: formatting-trait paths and the body of a `fmt` method.
-#include "attr.h"
+#include "model/attr.h"
+#include "format/format_args.h"
 
 #include <string>
 

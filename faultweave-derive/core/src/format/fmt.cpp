@@ -3,7 +3,7 @@
 // `write!`, bound to the locals that the generated `fmt` method binds every field to. A text that
 // cannot be followed is left exactly as written, so the compiler reports on it in the user's own
 // terms.
-#include "fmt.h"
+#include "format/fmt.h"
 
 #include <charconv>
 #include <cstdint>
@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ast.h"
-#include "attr.h"
+#include "model/ast.h"
+#include "model/attr.h"
+#include "format/named_args.h"
 #include "token/lexer.h"
 
 namespace fw {

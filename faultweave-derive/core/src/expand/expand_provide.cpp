@@ -4,7 +4,7 @@
 // cannot take the request is reported at that field.
 #include <utility>
 
-#include "expand.h"
+#include "expand/expand.h"
 
 namespace fw {
 

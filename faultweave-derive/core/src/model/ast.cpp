@@ -1,9 +1,9 @@
 // Builders of the model: the parsed item becomes a struct or enum record whose helper attributes
 // are read, whose positional members carry the span the display code will use, and whose display
 // format strings are already rewritten against their own fields.
-#include "ast.h"
+#include "model/ast.h"
 
-#include "generics.h"
+#include "model/generics.h"
 
 namespace fw {
 

@@ -1,11 +1,11 @@
 // Field roles: which field of a struct or variant is the `#[from]` field, the source and the
 // backtrace, and the enum-wide questions the generators ask. Pure reads of the finished model.
-#include "prop.h"
+#include "model/prop.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "ast.h"
+#include "model/ast.h"
 
 namespace fw {
 

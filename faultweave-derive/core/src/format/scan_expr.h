@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "syntax/parse.h"
+#include "syntax/parse_stream.h"
 #include "token/error.h"
 
 namespace fw {

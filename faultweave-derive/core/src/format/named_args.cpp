@@ -4,8 +4,8 @@
 // fails, so this never fails.
 #include <optional>
 
-#include "fmt.h"
-#include "scan_expr.h"
+#include "format/named_args.h"
+#include "format/scan_expr.h"
 #include "syntax/parser.h"
 
 namespace fw {

@@ -2,7 +2,7 @@
 // variant, and the where-clause bounds of each impl are gathered across all arms.
 #include <utility>
 
-#include "expand.h"
+#include "expand/expand.h"
 
 namespace fw {
 

@@ -1,12 +1,12 @@
 // Validation of the finished model: every rule of use of the helper attributes, checked in a fixed
 // order so that the first problem met is the one reported.
-#include "valid.h"
+#include "model/valid.h"
 
 #include <set>
 #include <string>
 #include <utility>
 
-#include "prop.h"
+#include "model/prop.h"
 
 namespace fw {
 

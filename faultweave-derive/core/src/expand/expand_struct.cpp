@@ -1,7 +1,7 @@
 // The impls of a struct: `Error` with its `source` and `provide` methods, `Display`, and `From`.
 #include <utility>
 
-#include "expand.h"
+#include "expand/expand.h"
 
 namespace fw {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "syntax/nodes.h"
-#include "syntax/parse.h"
+#include "syntax/parse_stream.h"
 #include "syntax/parser.h"
 #include "token/error.h"
 #include "token/token.h"
@@ -79,9 +79,5 @@ struct TransparentKeyword {
     static Result<TransparentKeyword> parse(ParseStream& input);
     static constexpr std::string_view display() { return "`transparent`"; }
 };
-
-// Reads the tokens after a display format string to the end of `input`, rewriting the member
-// shorthands `.name`, `.N` and `.N.M` where an expression starts.
-Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start);
 
 }  // namespace fw

@@ -3,7 +3,7 @@
 #include <utility>
 #include <variant>
 
-#include "expand.h"
+#include "expand/expand.h"
 
 namespace fw {
 

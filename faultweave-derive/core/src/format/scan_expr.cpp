@@ -1,7 +1,7 @@
 // The expression scanner: a fixed state table that steps over one format-argument expression
 // without modelling it. Groups are stepped over whole; the only nesting followed is that of the
 // heads of `if`, `match`, `while` and `for … in`, whose brace bodies come right after the head.
-#include "scan_expr.h"
+#include "format/scan_expr.h"
 
 #include <algorithm>
 #include <array>

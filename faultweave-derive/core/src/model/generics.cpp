@@ -1,10 +1,10 @@
 // The item's type parameters, for telling which fields need inferred bounds, and the collector
 // that turns those bounds into the where clause of a generated impl.
-#include "generics.h"
+#include "model/generics.h"
 
 #include <algorithm>
 
-#include "syntax/parse.h"
+#include "syntax/parse_stream.h"
 #include "syntax/parser.h"
 #include "token/error.h"
 

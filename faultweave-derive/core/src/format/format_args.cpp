@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "attr.h"
+#include "format/format_args.h"
+#include "model/attr.h"
 
 namespace fw {
 

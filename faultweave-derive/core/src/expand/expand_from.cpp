@@ -2,7 +2,7 @@
 // captured backtrace where the struct or variant has a backtrace field besides the source.
 #include <utility>
 
-#include "expand.h"
+#include "expand/expand.h"
 
 namespace fw {
 

@@ -1,0 +1,12 @@
+//! Run-pass tests: error types that must derive, compile warning-free and behave. One test crate
+//! with a module per topic, so the suite links once.
+
+mod display;
+mod format_args;
+mod from;
+mod generics;
+mod macros;
+mod runtime_helpers;
+mod shadowing;
+mod source;
+mod transparent;
