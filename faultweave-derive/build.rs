@@ -1,45 +1,87 @@
 //! Compiles the C++ core (every `.cpp` under `core/src`) into a static library linked into the
 //! derive. This runs in every user's clean build, so it is tuned for build time.
 //!
-//! Most of the cost of a core translation unit is the standard headers that every file
-//! includes, not the file itself. So the sources are spread over as many generated unity files
-//! (each `#include`s a share of the sources) as cargo grants parallel jobs, up to
-//! `MAX_UNITY_FILES`, and those are compiled in parallel through `cc`'s job pool: with many
-//! cores this is as fast as one translation unit per file, with few it is two to three times
-//! faster (see README, "Build time"). Sources that cannot share a translation unit (two files
-//! defining the same internal helper) still build, one file at a time; the CMake build's
-//! `faultweave_core_unity` target reports such clashes.
+//! `cc` only finds the compiler (honouring `CXX`, `CXXFLAGS` and the target) and archives the
+//! objects; the compiles themselves run on plain threads, so the build needs no job-server crate
+//! (and none of its dependencies built first). The sources are spread over generated unity files
+//! (each `#include`s a share of them), balanced by the measured cost of each file in
+//! `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost --write`), as many as
+//! lower the longest unit's time, never more than cargo's `NUM_JOBS`. Sources that cannot share
+//! a translation unit (two files defining the same internal helper) still build, one file at a
+//! time; the CMake build's `faultweave_core_unity` target reports such clashes.
 
 use std::env;
 use std::fs;
+use std::io;
 use std::path::{Path, PathBuf};
+use std::process::{Command, Output};
+use std::thread;
 
 const CORE_SRC: &str = "core/src";
+const COST_TABLE: &str = "core/unit-costs.txt";
 const LIBRARY: &str = "faultweave_core";
-const MAX_UNITY_FILES: usize = 8;
+const MAX_UNITS: usize = 15;
+// -O1 builds the core about a quarter faster than -O2 and leaves it slower by less than the
+// noise of a user's check (see README, "Build time"); -O0 makes it many times slower.
+const OPT_LEVEL: &str = "1";
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
+    compile_core();
+}
+
+fn compile_core() {
     // A directory makes cargo watch every file below it, so new sources and headers count too.
     println!("cargo:rerun-if-changed={}", CORE_SRC);
+    println!("cargo:rerun-if-changed={}", COST_TABLE);
+    watch_compiler_variables();
 
-    // Relative to the package directory, where cargo runs build scripts: `cc` then names each
-    // object after the relative path, so equal file names in two directories do not clash.
     let src = PathBuf::from(CORE_SRC);
     let mut sources = Vec::new();
     collect_sources(&src, &mut sources);
     sources.sort();
     assert!(!sources.is_empty(), "no C++ sources found under {}", src.display());
 
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("set by cargo"));
     let jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()).unwrap_or(1);
-    let unity_files = write_unity_files(&sources, jobs);
-    if let Err(error) = base_build(&src).files(&unity_files).try_compile(LIBRARY) {
-        println!(
-            "cargo:warning=the C++ core does not build as unity files ({}); \
-             compiling its files one by one",
-            error
-        );
-        base_build(&src).files(&sources).compile(LIBRARY);
+    let costs = CostTable::read(Path::new(COST_TABLE));
+    let units = write_unity_files(&sources, &costs, jobs, &out_dir);
+    let build = base_build(&src);
+    let objects = match compile_all(&build, &units, jobs, &out_dir) {
+        Ok(objects) => objects,
+        Err(error) => {
+            explain_compiler_failure(&build, &out_dir);
+            println!(
+                "cargo:warning=the C++ core does not build as unity files; compiling its files \
+                 one by one"
+            );
+            let files: Vec<PathBuf> =
+                sources.iter().map(|source| env::current_dir().unwrap().join(source)).collect();
+            compile_all(&build, &files, jobs, &out_dir).unwrap_or_else(|again| {
+                panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
+            })
+        }
+    };
+    let mut archive = base_build(&src);
+    for object in &objects {
+        archive.object(object);
+    }
+    // No sources left to compile: `cc` archives the objects with the target's archiver and tells
+    // cargo to link the library and the C++ standard library.
+    archive.compile(LIBRARY);
+}
+
+/// The variables through which `cc` picks the compiler, its flags and the archiver, in each
+/// spelling it reads (plain, per target, for the host or the target).
+fn watch_compiler_variables() {
+    let target = env::var("TARGET").unwrap_or_default();
+    let host = env::var("HOST").unwrap_or_default();
+    let kind = if target == host { "HOST" } else { "TARGET" };
+    for var in ["CXX", "CXXFLAGS", "AR", "ARFLAGS"] {
+        println!("cargo:rerun-if-env-changed={}", var);
+        println!("cargo:rerun-if-env-changed={}_{}", kind, var);
+        println!("cargo:rerun-if-env-changed={}_{}", var, target);
+        println!("cargo:rerun-if-env-changed={}_{}", var, target.replace('-', "_"));
     }
 }
 
@@ -49,11 +91,92 @@ fn base_build(src: &Path) -> cc::Build {
         .cpp(true)
         .flag("-std=c++20")
         .include(src)
-        .opt_level(2)
+        .opt_level_str(OPT_LEVEL)
         .debug(false)
         // The core is kept warning-free by the CMake build; users need not see warnings.
         .warnings(false);
     build
+}
+
+/// Compiles each source into an object in `out_dir`, up to `jobs` at a time, the costliest
+/// first (the sources come in that order). Returns the objects in the order of the sources.
+fn compile_all(
+    build: &cc::Build,
+    sources: &[PathBuf],
+    jobs: usize,
+    out_dir: &Path,
+) -> Result<Vec<PathBuf>, String> {
+    let compiler = build.get_compiler();
+    let objects: Vec<PathBuf> = sources
+        .iter()
+        .enumerate()
+        .map(|(index, source)| {
+            let stem = source.file_stem().and_then(|s| s.to_str()).unwrap_or("unit");
+            out_dir.join(format!("{}_{}.o", index, stem))
+        })
+        .collect();
+    let next = std::sync::atomic::AtomicUsize::new(0);
+    let failures: Vec<String> = thread::scope(|scope| {
+        let workers: Vec<_> = (0..jobs.clamp(1, sources.len()))
+            .map(|_| {
+                scope.spawn(|| {
+                    let mut failures = Vec::new();
+                    loop {
+                        let index = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
+                        let Some(source) = sources.get(index) else { break };
+                        let mut command = compiler.to_command();
+                        command.arg("-c").arg(source).arg("-o").arg(&objects[index]);
+                        if let Err(failure) = run(command) {
+                            failures.push(format!("{}: {}", source.display(), failure));
+                        }
+                    }
+                    failures
+                })
+            })
+            .collect();
+        workers.into_iter().flat_map(|worker| worker.join().expect("compile thread")).collect()
+    });
+    if failures.is_empty() {
+        Ok(objects)
+    } else {
+        Err(failures.join("\n"))
+    }
+}
+
+fn run(mut command: Command) -> Result<(), String> {
+    match command.output() {
+        Ok(Output { status, .. }) if status.success() => Ok(()),
+        Ok(Output { stderr, .. }) => Err(String::from_utf8_lossy(&stderr).into_owned()),
+        Err(error) => Err(format!("cannot run {:?}: {}", command.get_program(), error)),
+    }
+}
+
+/// After a failed compile: stops the build with a clear message when the failure is the
+/// compiler's (none found, or one without C++20), rather than a problem in one source.
+fn explain_compiler_failure(build: &cc::Build, out_dir: &Path) {
+    let compiler = build.get_compiler();
+    let probe = out_dir.join("cxx20_probe.cpp");
+    fs::write(&probe, "#include <concepts>\n#if __cplusplus < 202002L\n#error no C++20\n#endif\n")
+        .expect("cannot write the C++20 probe");
+    let mut command = compiler.to_command();
+    command.arg("-fsyntax-only").arg(&probe);
+    let problem = match command.output() {
+        Ok(output) if output.status.success() => return,
+        Ok(output) => format!(
+            "`{}` does not compile C++20:\n{}",
+            compiler.path().display(),
+            String::from_utf8_lossy(&output.stderr)
+        ),
+        Err(error) if error.kind() == io::ErrorKind::NotFound => {
+            format!("no C++ compiler found (`{}` does not exist)", compiler.path().display())
+        }
+        Err(error) => format!("cannot run `{}`: {}", compiler.path().display(), error),
+    };
+    panic!(
+        "faultweave-derive needs a C++20 compiler: {}\n\
+         Install g++ 12 or clang++ 14 (or newer), or point CXX at one.",
+        problem
+    );
 }
 
 fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
@@ -69,12 +192,56 @@ fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
     }
 }
 
-/// Writes one unity file per group of sources into OUT_DIR and returns their paths.
-fn write_unity_files(sources: &[PathBuf], jobs: usize) -> Vec<PathBuf> {
+/// The measured compile cost of each source (milliseconds), and of what every unit pays once.
+struct CostTable {
+    base: u64,
+    files: Vec<(PathBuf, u64)>,
+}
+
+impl CostTable {
+    /// Reads lines of `<ms> <path below core/src>`; `<base>` names the per-unit cost. A missing
+    /// or unreadable table leaves every file at the same cost.
+    fn read(path: &Path) -> CostTable {
+        let text = fs::read_to_string(path).unwrap_or_default();
+        let mut table = CostTable { base: 0, files: Vec::new() };
+        for line in text.lines().filter(|line| !line.trim_start().starts_with('#')) {
+            let mut words = line.split_whitespace();
+            let (Some(ms), Some(name)) = (words.next(), words.next()) else { continue };
+            let Ok(ms) = ms.parse::<u64>() else { continue };
+            if name == "<base>" {
+                table.base = ms;
+            } else {
+                table.files.push((Path::new(CORE_SRC).join(name), ms));
+            }
+        }
+        table
+    }
+
+    /// What a source adds to a unit beyond the shared part; a source not in the table counts as
+    /// the mean of those that are.
+    fn own_cost(&self, source: &Path) -> u64 {
+        let own = |ms: u64| ms.saturating_sub(self.base).max(ms / 10).max(1);
+        match self.files.iter().find(|(path, _)| path == source) {
+            Some(&(_, ms)) => own(ms),
+            None if self.files.is_empty() => 1,
+            None => {
+                let total: u64 = self.files.iter().map(|&(_, ms)| own(ms)).sum();
+                total / self.files.len() as u64
+            }
+        }
+    }
+}
+
+/// Writes one unity file per group of sources into `out_dir` and returns their paths, the
+/// costliest first.
+fn write_unity_files(
+    sources: &[PathBuf],
+    costs: &CostTable,
+    jobs: usize,
+    out_dir: &Path,
+) -> Vec<PathBuf> {
     let here = env::current_dir().expect("current directory");
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("set by cargo"));
-    let count = jobs.clamp(1, MAX_UNITY_FILES);
-    groups(sources, count)
+    groups(sources, costs, jobs.clamp(1, MAX_UNITS))
         .iter()
         .enumerate()
         .map(|(index, group)| {
@@ -90,22 +257,34 @@ fn write_unity_files(sources: &[PathBuf], jobs: usize) -> Vec<PathBuf> {
         .collect()
 }
 
-/// Splits the sources into at most `count` groups of about equal size in bytes (each file, the
-/// largest first, into the lightest group so far), each group in sorted order. The same tree
-/// and count always give the same groups.
-fn groups(sources: &[PathBuf], count: usize) -> Vec<Vec<PathBuf>> {
-    let mut by_size: Vec<(u64, &PathBuf)> = sources
-        .iter()
-        .map(|source| (fs::metadata(source).map_or(0, |meta| meta.len()), source))
-        .collect();
-    by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
-    let mut groups: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); count.min(sources.len())];
-    for (size, source) in by_size {
-        let lightest = groups.iter_mut().min_by_key(|group| group.0).expect("a group");
-        lightest.0 += size;
-        lightest.1.push(source.clone());
-    }
-    groups
+/// Splits the sources into groups by cost: each source, the costliest first, into the cheapest
+/// group so far. Of the group counts up to `max`, takes the smallest whose costliest group is
+/// within 5% of the best, since every extra unit pays the shared part again. Each group lists
+/// its sources in sorted order; groups come costliest first. The same tree, table and `max`
+/// always give the same groups.
+fn groups(sources: &[PathBuf], costs: &CostTable, max: usize) -> Vec<Vec<PathBuf>> {
+    let mut by_cost: Vec<(u64, &PathBuf)> =
+        sources.iter().map(|source| (costs.own_cost(source), source)).collect();
+    by_cost.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
+    let split = |count: usize| {
+        let mut groups: Vec<(u64, Vec<PathBuf>)> = vec![(costs.base, Vec::new()); count];
+        for &(cost, source) in &by_cost {
+            let cheapest = groups.iter_mut().min_by_key(|group| group.0).expect("a group");
+            cheapest.0 += cost;
+            cheapest.1.push(source.clone());
+        }
+        groups.retain(|group| !group.1.is_empty());
+        groups
+    };
+    let longest = |groups: &[(u64, Vec<PathBuf>)]| groups.iter().map(|g| g.0).max().unwrap_or(0);
+    let candidates: Vec<_> = (1..=max.min(sources.len())).map(split).collect();
+    let best = candidates.iter().map(|groups| longest(groups)).min().unwrap_or(0);
+    let mut chosen = candidates
+        .into_iter()
+        .find(|groups| longest(groups) * 100 <= best * 105)
+        .expect("a grouping");
+    chosen.sort_by(|a, b| b.0.cmp(&a.0));
+    chosen
         .into_iter()
         .map(|(_, mut group)| {
             group.sort();
