@@ -3,6 +3,11 @@
 //! `core/src/wire.h`, keeping every span in a table the core refers to by index, calls the core,
 //! and rebuilds the answer as compiler tokens with the spans looked up again.
 //!
+//! This crate is built without optimisation in users' dev and check builds, and every token made
+//! here is a call into the compiler, so the core does the work: its answer is mostly runs of
+//! call-site text, each lexed by one `from_str`, and records only for the few tokens that carry
+//! a span of their own. The decoder only slices.
+//!
 //! Users depend on the `faultweave` crate, which re-exports this derive.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
@@ -13,6 +18,7 @@ mod wire {
     pub const IDENT: u8 = 2;
     pub const PUNCT: u8 = 3;
     pub const LITERAL: u8 = 4;
+    pub const TEXT: u8 = 5;
 
     pub const PARENTHESIS: u8 = 0;
     pub const BRACE: u8 = 1;
@@ -24,6 +30,10 @@ mod wire {
 
     pub const CALL_SITE: u32 = 0xFFFF_FFFF;
     pub const MIXED_SITE: u32 = 0xFFFF_FFFE;
+    /// `LOCATED_AT | i`: resolved at the call site, shown at input span `i`.
+    pub const LOCATED_AT: u32 = 0x8000_0000;
+    /// Input spans are numbered below this, so that every value above means one of the above.
+    pub const MAX_SPANS: usize = 0x7FFF_FFFE;
 
     pub const STATUS_OK: i32 = 0;
     pub const STATUS_INTERNAL_ERROR: i32 = 1;
@@ -145,12 +155,10 @@ impl Encoder {
     }
 
     fn span(&mut self, span: Span) {
-        let index = u32::try_from(self.spans.len())
-            .ok()
-            .filter(|&index| index < wire::MIXED_SITE)
-            .expect("faultweave: too many tokens in one derive input");
+        let index = self.spans.len();
+        assert!(index < wire::MAX_SPANS, "faultweave: too many tokens in one derive input");
         self.spans.push(span);
-        self.u32(index);
+        self.u32(index as u32);
     }
 
     fn text(&mut self, text: &str) {
@@ -179,7 +187,8 @@ struct OpenGroup {
     content: Builder,
 }
 
-/// The trees of one stream as they are decoded: single trees, and streams lexed in one piece.
+/// The trees of one stream as they are decoded: single trees, and streams lexed in one piece,
+/// joined by one call each.
 #[derive(Default)]
 struct Builder {
     streams: Vec<TokenStream>,
@@ -205,46 +214,10 @@ impl Builder {
         if !self.trees.is_empty() {
             self.streams.push(self.trees.into_iter().collect());
         }
+        if self.streams.len() == 1 {
+            return self.streams.pop().expect("one stream");
+        }
         self.streams.into_iter().collect()
-    }
-}
-
-/// Consecutive identifiers, punctuation and literals at the call site, kept as source text.
-/// Every token handed to the compiler is a call into it, so a run of generated tokens (most of
-/// the output) is turned into compiler tokens by one `from_str` instead; tokens lexed that way
-/// carry the call-site span, as they would have had anyway.
-#[derive(Default)]
-struct TextRun {
-    text: String,
-    // Trailing punctuation characters that are joint to the token after the run: lexed alone,
-    // they would lose that spacing, so they are made one by one.
-    joint_tail: usize,
-}
-
-impl TextRun {
-    fn push(&mut self, token: &str, joint: bool) {
-        if !self.text.is_empty() && self.joint_tail == 0 {
-            self.text.push(' ');
-        }
-        self.text.push_str(token);
-        self.joint_tail = if joint { self.joint_tail + 1 } else { 0 };
-    }
-
-    fn flush(&mut self, into: &mut Builder) {
-        let tail_start = self.text.len() - self.joint_tail;
-        let tail: String = self.text.split_off(tail_start);
-        if !self.text.trim().is_empty() {
-            let stream: TokenStream = match self.text.parse() {
-                Ok(stream) => stream,
-                Err(_) => panic!("faultweave: generated tokens do not lex: {}", self.text),
-            };
-            into.push_stream(stream);
-        }
-        for ch in tail.chars() {
-            into.push_tree(TokenTree::Punct(Punct::new(ch, Spacing::Joint)));
-        }
-        self.text.clear();
-        self.joint_tail = 0;
     }
 }
 
@@ -256,15 +229,18 @@ impl<'a> Decoder<'a> {
     fn stream(mut self) -> TokenStream {
         let mut open: Vec<OpenGroup> = Vec::new();
         let mut top = Builder::default();
-        let mut run = TextRun::default();
         while self.pos < self.bytes.len() {
             let tag = self.u8();
-            if let Some((text, joint)) = self.call_site_leaf(tag) {
-                run.push(text, joint);
-                continue;
-            }
-            run.flush(open.last_mut().map_or(&mut top, |group| &mut group.content));
             let tree = match tag {
+                wire::TEXT => {
+                    let text = self.text();
+                    let Ok(stream) = text.parse::<TokenStream>() else {
+                        self.malformed(&format!("text that does not lex: {}", text))
+                    };
+                    let into = open.last_mut().map_or(&mut top, |group| &mut group.content);
+                    into.push_stream(stream);
+                    continue;
+                }
                 wire::GROUP_OPEN => {
                     let delimiter = match self.u8() {
                         wire::PARENTHESIS => Delimiter::Parenthesis,
@@ -274,9 +250,6 @@ impl<'a> Decoder<'a> {
                         other => self.malformed(&format!("delimiter {}", other)),
                     };
                     let span = self.span();
-                    // The compiler derives the delimiters' spans from the group's own span.
-                    let _open = self.span();
-                    let _close = self.span();
                     open.push(OpenGroup { delimiter, span, content: Builder::default() });
                     continue;
                 }
@@ -321,38 +294,12 @@ impl<'a> Decoder<'a> {
                 }
                 other => self.malformed(&format!("tag {}", other)),
             };
-            match open.last_mut() {
-                Some(group) => group.content.push_tree(tree),
-                None => top.push_tree(tree),
-            }
+            open.last_mut().map_or(&mut top, |group| &mut group.content).push_tree(tree);
         }
         if !open.is_empty() {
             self.malformed("unclosed group");
         }
-        run.flush(&mut top);
         top.finish()
-    }
-
-    /// For an identifier, punctuation or literal record at the call site: consumes it and gives
-    /// its source text and whether it is joint punctuation. Otherwise consumes nothing.
-    fn call_site_leaf(&mut self, tag: u8) -> Option<(&'a str, bool)> {
-        if !matches!(tag, wire::IDENT | wire::PUNCT | wire::LITERAL) {
-            return None;
-        }
-        let start = self.pos;
-        if self.u32() != wire::CALL_SITE {
-            self.pos = start;
-            return None;
-        }
-        match tag {
-            wire::PUNCT => {
-                let at = self.pos;
-                let (_, spacing) = self.punct();
-                let text = std::str::from_utf8(&self.bytes[at..at + 1]).expect("ASCII punctuation");
-                Some((text, spacing == Spacing::Joint))
-            }
-            _ => Some((self.text(), false)),
-        }
     }
 
     fn punct(&mut self) -> (char, Spacing) {
@@ -398,17 +345,97 @@ impl<'a> Decoder<'a> {
     }
 
     fn span(&mut self) -> Span {
-        match self.u32() {
-            wire::CALL_SITE => Span::call_site(),
-            wire::MIXED_SITE => Span::mixed_site(),
-            index => match self.spans.get(index as usize) {
-                Some(span) => *span,
-                None => self.malformed(&format!("span index {}", index)),
-            },
+        let value = self.u32();
+        match resolve_span(value, self.spans) {
+            Some(span) => span,
+            None => self.malformed(&format!("span {:#x}", value)),
         }
     }
 
     fn malformed(&self, what: &str) -> ! {
         panic!("faultweave: malformed answer from the derive core at byte {}: {}", self.pos, what)
+    }
+}
+
+/// What span `value` names (wire.h): a reserved site, an input span, or the call site located at
+/// an input span; `None` for an index past the table.
+fn resolve_span<S: SpanLike>(value: u32, spans: &[S]) -> Option<S> {
+    match value {
+        wire::CALL_SITE => Some(S::call_site()),
+        wire::MIXED_SITE => Some(S::mixed_site()),
+        _ if value & wire::LOCATED_AT != 0 => {
+            spans.get((value & !wire::LOCATED_AT) as usize).map(|&at| S::call_site().located_at(at))
+        }
+        _ => spans.get(value as usize).copied(),
+    }
+}
+
+/// The span operations `resolve_span` needs, so that its reading of the span values can be
+/// tested outside a macro call, where the compiler's spans do not exist.
+trait SpanLike: Copy {
+    fn call_site() -> Self;
+    fn mixed_site() -> Self;
+    fn located_at(self, at: Self) -> Self;
+}
+
+impl SpanLike for Span {
+    fn call_site() -> Span {
+        Span::call_site()
+    }
+    fn mixed_site() -> Span {
+        Span::mixed_site()
+    }
+    fn located_at(self, at: Span) -> Span {
+        Span::located_at(&self, at)
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::{resolve_span, wire, SpanLike};
+
+    /// A span as the decoder would build it: what it is, and for a located one, where it shows.
+    #[derive(Clone, Copy, Debug, PartialEq)]
+    enum Fake {
+        CallSite,
+        MixedSite,
+        Input(u32),
+        CallSiteAt(u32),
+    }
+
+    impl SpanLike for Fake {
+        fn call_site() -> Fake {
+            Fake::CallSite
+        }
+        fn mixed_site() -> Fake {
+            Fake::MixedSite
+        }
+        fn located_at(self, at: Fake) -> Fake {
+            match (self, at) {
+                (Fake::CallSite, Fake::Input(i)) => Fake::CallSiteAt(i),
+                other => panic!("only the call site is located at input spans: {:?}", other),
+            }
+        }
+    }
+
+    #[test]
+    fn span_values_follow_the_wire_convention() {
+        let spans = [Fake::Input(0), Fake::Input(1), Fake::Input(2)];
+        let cases = [
+            (0xFFFF_FFFF, Some(Fake::CallSite)),
+            (0xFFFF_FFFE, Some(Fake::MixedSite)),
+            (0, Some(Fake::Input(0))),
+            (2, Some(Fake::Input(2))),
+            (3, None),
+            (0x7FFF_FFFD, None),
+            (0x8000_0000, Some(Fake::CallSiteAt(0))),
+            (0x8000_0002, Some(Fake::CallSiteAt(2))),
+            (0x8000_0003, None),
+            (0xFFFF_FFFD, None),
+        ];
+        for (value, expected) in cases {
+            assert_eq!(resolve_span(value, &spans), expected, "{:#x}", value);
+        }
+        assert_eq!(wire::MAX_SPANS as u32 | wire::LOCATED_AT, wire::MIXED_SITE);
     }
 }

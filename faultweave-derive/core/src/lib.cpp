@@ -56,7 +56,7 @@ extern "C" int32_t faultweave_derive_error(const uint8_t* input, size_t input_le
     *output_len = 0;
     try {
         std::vector<uint8_t> bytes =
-            fw::encode_tokens(fw::derive_error(fw::decode_tokens(input, input_len)));
+            fw::encode_answer(fw::derive_error(fw::decode_tokens(input, input_len)));
         if (!hand_over(bytes.data(), bytes.size(), output, output_len)) {
             return fail("memory allocation failed", output, output_len);
         }

@@ -15,8 +15,9 @@ TokenStream derive_error(const TokenStream& input);
 }  // namespace fw
 
 // The C boundary the Rust bridge calls. `input` holds the encoded input stream. On success returns
-// 0 and `*output` holds the encoded output stream; on an internal error returns 1 and `*output`
-// holds the panic message as UTF-8. The output buffer is released with faultweave_free.
+// 0 and `*output` holds the output stream as an answer (wire.h); on an internal error returns 1
+// and `*output` holds the panic message as UTF-8. The output buffer is released with
+// faultweave_free.
 extern "C" {
 int32_t faultweave_derive_error(const uint8_t* input, size_t input_len, uint8_t** output,
                                 size_t* output_len);

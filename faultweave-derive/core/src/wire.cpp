@@ -1,20 +1,35 @@
-// The wire format between the Rust half of the bridge and the core (layout in wire.h).
+// The wire formats between the Rust half of the bridge and the core (layouts in wire.h).
 // Decoding trusts nothing: every read is bounds-checked, and anything that would not encode back
 // to the same bytes, or that the compiler could not have sent, is a malformed buffer.
+//
+// The answer's text runs must lex back to exactly the trees they print, spacing included. A
+// punct prints joint to what follows it (no space), and the lexer makes a punct joint only when
+// another punctuation character follows at once; so a joint punct goes into text only before a
+// punct of the same run (and a `'` only as a lifetime, before an identifier), and everything the
+// text cannot say (an invisible group, a negative literal, a span of its own) is a record.
 #include "wire.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "token/error.h"
+#include "token/lexer.h"
 #include "token/unicode.h"
 
 namespace fw {
 namespace wire_codec {
 namespace {
 
-enum Tag : uint8_t { kGroupOpen = 0, kGroupClose = 1, kIdent = 2, kPunct = 3, kLiteral = 4 };
+enum Tag : uint8_t {
+    kGroupOpen = 0,
+    kGroupClose = 1,
+    kIdent = 2,
+    kPunct = 3,
+    kLiteral = 4,
+    kText = 5,  // answers only
+};
 
 [[noreturn]] void malformed() { internal_error("internal error: malformed token buffer"); }
 
@@ -63,12 +78,13 @@ struct OpenGroup {
     TokenStream content;
 };
 
-OpenGroup read_group_open(Reader& in) {
+// An answer's group open record carries one span, the input's three.
+OpenGroup read_group_open(Reader& in, bool answer) {
     const uint8_t delimiter = in.u8();
     if (delimiter > static_cast<uint8_t>(Delimiter::None)) malformed();
     const Span span = in.span();
-    const Span open = in.span();
-    const Span close = in.span();
+    const Span open = answer ? span : in.span();
+    const Span close = answer ? span : in.span();
     return OpenGroup{static_cast<Delimiter>(delimiter), span, open, close, TokenStream()};
 }
 
@@ -111,72 +127,177 @@ void put_text(std::vector<uint8_t>& out, const std::string& text) {
     out.insert(out.end(), text.begin(), text.end());
 }
 
-void write_stream(const TokenStream& stream, std::vector<uint8_t>& out) {
-    for (const TokenTree& tree : stream) {
-        switch (tree.kind) {
-            case TokenTree::Kind::Group:
-                out.push_back(kGroupOpen);
-                out.push_back(static_cast<uint8_t>(tree.delimiter));
-                put_u32(out, tree.span.id);
+void write_stream(const TokenStream& stream, std::vector<uint8_t>& out);
+
+// One tree as a record; for a group, its content is written by `content`.
+template <typename WriteContent>
+void write_record(const TokenTree& tree, std::vector<uint8_t>& out, bool answer,
+                  WriteContent content) {
+    switch (tree.kind) {
+        case TokenTree::Kind::Group:
+            out.push_back(kGroupOpen);
+            out.push_back(static_cast<uint8_t>(tree.delimiter));
+            put_u32(out, tree.span.id);
+            if (!answer) {
                 put_u32(out, tree.open.id);
                 put_u32(out, tree.close.id);
-                write_stream(tree.content(), out);
-                out.push_back(kGroupClose);
-                break;
-            case TokenTree::Kind::Ident:
-                out.push_back(kIdent);
-                put_u32(out, tree.span.id);
-                put_text(out, tree.text);
+            }
+            content(tree.content(), out);
+            out.push_back(kGroupClose);
+            break;
+        case TokenTree::Kind::Ident:
+            out.push_back(kIdent);
+            put_u32(out, tree.span.id);
+            put_text(out, tree.text);
+            break;
+        case TokenTree::Kind::Punct:
+            out.push_back(kPunct);
+            put_u32(out, tree.span.id);
+            out.push_back(static_cast<uint8_t>(tree.ch));
+            out.push_back(static_cast<uint8_t>(tree.spacing));
+            break;
+        case TokenTree::Kind::Literal:
+            out.push_back(kLiteral);
+            put_u32(out, tree.span.id);
+            put_text(out, tree.text);
+            break;
+    }
+}
+
+void write_stream(const TokenStream& stream, std::vector<uint8_t>& out) {
+    for (const TokenTree& tree : stream) write_record(tree, out, false, write_stream);
+}
+
+// -- answers ---------------------------------------------------------------------------------
+
+// Whether a joint punct `ch` may print against `next` in text and still lex as itself: the next
+// tree must be a punct (`'` only before a plain identifier, as a lifetime), and the two may not
+// open a comment.
+bool joint_lexes(char ch, const TokenTree& next) {
+    if (ch == '\'') return next.is_ident() && next.text.rfind("r#", 0) != 0;
+    if (!next.is_punct() || next.ch == '\'') return false;
+    return !(ch == '/' && (next.ch == '/' || next.ch == '*'));
+}
+
+// For each tree of `stream`, whether it can be text: at the call site, and printing as itself.
+// Right to left, since a joint punct is text only when the tree after it is.
+std::vector<bool> text_trees(const TokenStream& stream) {
+    std::vector<bool> text(stream.size(), false);
+    for (size_t i = stream.size(); i-- > 0;) {
+        const TokenTree& tree = stream[i];
+        if (!tree.span.is_call_site()) continue;
+        switch (tree.kind) {
+            case TokenTree::Kind::Ident: text[i] = true; break;
+            case TokenTree::Kind::Literal:
+                text[i] = !tree.text.empty() && tree.text[0] != '-';
                 break;
             case TokenTree::Kind::Punct:
-                out.push_back(kPunct);
-                put_u32(out, tree.span.id);
-                out.push_back(static_cast<uint8_t>(tree.ch));
-                out.push_back(static_cast<uint8_t>(tree.spacing));
+                if (tree.spacing == Spacing::Alone) {
+                    text[i] = tree.ch != '\'';
+                } else {
+                    text[i] = i + 1 < stream.size() && text[i + 1] &&
+                              joint_lexes(tree.ch, stream[i + 1]);
+                }
                 break;
-            case TokenTree::Kind::Literal:
-                out.push_back(kLiteral);
-                put_u32(out, tree.span.id);
-                put_text(out, tree.text);
+            case TokenTree::Kind::Group: {
+                if (tree.delimiter == Delimiter::None) break;
+                const std::vector<bool> inner = text_trees(tree.content());
+                text[i] = std::find(inner.begin(), inner.end(), false) == inner.end();
                 break;
+            }
         }
     }
+    return text;
+}
+
+void put_text_run(std::vector<uint8_t>& out, const std::string& run) {
+    if (run.empty()) return;
+    out.push_back(kText);
+    put_text(out, run);
+}
+
+// Consecutive text trees become one text record, printed by the canonical printer's rules
+// (one space between trees but after a joint punct); the others are records.
+void write_answer(const TokenStream& stream, std::vector<uint8_t>& out) {
+    const std::vector<bool> text = text_trees(stream);
+    std::string run;
+    bool space = false;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        const TokenTree& tree = stream[i];
+        if (!text[i]) {
+            put_text_run(out, run);
+            run.clear();
+            space = false;
+            write_record(tree, out, true, write_answer);
+            continue;
+        }
+        if (space) run += ' ';
+        run += to_string(tree);
+        space = !(tree.is_punct() && tree.spacing == Spacing::Joint);
+    }
+    put_text_run(out, run);
+}
+
+// A text record of an answer, lexed.
+TokenStream lex_text(Reader& in) {
+    Result<TokenStream> lexed = lex(in.text());
+    if (!lexed.ok() || lexed->empty()) malformed();
+    return std::move(*lexed);
+}
+
+// Iterative, with a stack of the groups still open, so that the depth limit alone bounds it.
+TokenStream decode(const uint8_t* data, size_t size, bool answer) {
+    if (data == nullptr && size != 0) malformed();
+    Reader in(data, size);
+    std::vector<OpenGroup> open;
+    TokenStream top;
+    while (!in.at_end()) {
+        const uint8_t tag = in.u8();
+        TokenStream& into = open.empty() ? top : open.back().content;
+        if (tag == kGroupOpen) {
+            if (open.size() >= kMaxWireDepth) malformed();
+            open.push_back(read_group_open(in, answer));
+            continue;
+        }
+        if (answer && tag == kText) {
+            into.append(lex_text(in));
+            continue;
+        }
+        TokenTree tree;
+        if (tag == kGroupClose) {
+            if (open.empty()) malformed();
+            tree = close_group(std::move(open.back()));
+            open.pop_back();
+        } else {
+            tree = read_leaf(tag, in);
+        }
+        (open.empty() ? top : open.back().content).push(std::move(tree));
+    }
+    if (!open.empty()) malformed();
+    return top;
 }
 
 }  // namespace
 }  // namespace wire_codec
 
-// Iterative, with a stack of the groups still open, so that the depth limit alone bounds it.
 TokenStream decode_tokens(const uint8_t* data, size_t size) {
-    if (data == nullptr && size != 0) wire_codec::malformed();
-    wire_codec::Reader in(data, size);
-    std::vector<wire_codec::OpenGroup> open;
-    TokenStream top;
-    while (!in.at_end()) {
-        const uint8_t tag = in.u8();
-        if (tag == wire_codec::kGroupOpen) {
-            if (open.size() >= kMaxWireDepth) wire_codec::malformed();
-            open.push_back(wire_codec::read_group_open(in));
-            continue;
-        }
-        TokenTree tree;
-        if (tag == wire_codec::kGroupClose) {
-            if (open.empty()) wire_codec::malformed();
-            tree = wire_codec::close_group(std::move(open.back()));
-            open.pop_back();
-        } else {
-            tree = wire_codec::read_leaf(tag, in);
-        }
-        (open.empty() ? top : open.back().content).push(std::move(tree));
-    }
-    if (!open.empty()) wire_codec::malformed();
-    return top;
+    return wire_codec::decode(data, size, false);
 }
 
 std::vector<uint8_t> encode_tokens(const TokenStream& stream) {
     std::vector<uint8_t> out;
     wire_codec::write_stream(stream, out);
     return out;
+}
+
+std::vector<uint8_t> encode_answer(const TokenStream& stream) {
+    std::vector<uint8_t> out;
+    wire_codec::write_answer(stream, out);
+    return out;
+}
+
+TokenStream decode_answer(const uint8_t* data, size_t size) {
+    return wire_codec::decode(data, size, true);
 }
 
 }  // namespace fw

@@ -1,5 +1,7 @@
-// The wire format between the Rust half of the bridge and the core: one flat little-endian buffer,
-// token trees depth first, one record per token.
+// The wire formats between the Rust half of the bridge and the core: flat little-endian buffers,
+// token trees depth first.
+//
+// The input (bridge to core) has one record per token:
 //
 //   record       := tag:u8 body
 //   group open   := 0  delimiter:u8 (0 paren, 1 brace, 2 bracket, 3 none) span open_span close_span
@@ -7,8 +9,19 @@
 //   ident        := 2  span len:u32 bytes      (raw identifiers keep their `r#`)
 //   punct        := 3  span ch:u8 spacing:u8   (0 alone, 1 joint)
 //   literal      := 4  span len:u32 bytes      (exactly as written)
-//   span         := u32 (an index into the Rust side's table; 0xFFFFFFFF call site,
-//                        0xFFFFFFFE mixed site)
+//   span         := u32 (an index into the Rust side's table, which holds at most 0x7FFFFFFE)
+//
+// The answer (core to bridge) is built for a bridge that runs unoptimised in users' builds and
+// pays for every call into the compiler: most of it is text that the bridge lexes with one
+// `TokenStream::from_str` per run, and only the tokens that need a span of their own are records.
+//
+//   record       := text | group open | group close | ident | punct | literal
+//   text         := 5  len:u32 bytes   (trees at the call site, printed so that they lex back to
+//                                       the same trees, spacing included; never empty)
+//   group open   := 0  delimiter:u8 span          (the compiler derives the delimiters' spans)
+//   group close, ident, punct, literal: as in the input
+//   span         := u32: 0xFFFFFFFF call site, 0xFFFFFFFE mixed site, 0x80000000 | i the call
+//                   site located at input span i, below 0x80000000 input span i
 #pragma once
 
 #include <cstddef>
@@ -24,5 +37,13 @@ namespace fw {
 TokenStream decode_tokens(const uint8_t* data, size_t size);
 
 std::vector<uint8_t> encode_tokens(const TokenStream& stream);
+
+// The answer for the bridge.
+std::vector<uint8_t> encode_answer(const TokenStream& stream);
+
+// Reads an answer as the bridge does, its text runs lexed by the core's lexer (call-site spans):
+// what tests and fuzzers compare with the stream that was encoded. A malformed answer is an
+// internal error.
+TokenStream decode_answer(const uint8_t* data, size_t size);
 
 }  // namespace fw
