@@ -1,10 +1,12 @@
-// Fuzzes the wire format that the Rust half of the bridge and the core exchange.
+// Fuzzes the wire formats that the Rust half of the bridge and the core exchange.
 //
 // Bytes in: a malformed buffer must end in fw::InternalError (and nothing worse), a well-formed
-// one must encode back to exactly the same bytes. A well-formed buffer whose tokens are ones the
-// compiler could hand over (identifiers and literals that lex as themselves, the compiler's
-// punctuation characters) is also run through the derive, which may not fail on it: this reaches
-// token shapes that no source text lexes to, such as invisible groups.
+// one must encode back to exactly the same bytes; read as an answer, the same bytes may only
+// decode or be refused as malformed. A well-formed buffer whose tokens are ones the compiler
+// could hand over (identifiers and literals that lex as themselves, the compiler's punctuation
+// characters) is also run through the derive, which may not fail on it, and whose answer must
+// decode to the same trees, spans and spacing included: this reaches token shapes that no
+// source text lexes to, such as invisible groups, and spans the bridge never sends.
 //
 // The seed corpus is the derive's (source text); the custom mutator turns a seed that lexes into
 // its wire encoding first. A buffer that decodes is then mutated at the tree level half of the
@@ -66,6 +68,29 @@ bool compiler_could_make(const fw::TokenTree& tree) {
     return false;
 }
 
+// Equal trees, spans and spacing included; groups by their own span (an answer carries no
+// delimiter spans).
+bool same_trees(const fw::TokenStream& a, const fw::TokenStream& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const fw::TokenTree& x = a[i];
+        const fw::TokenTree& y = b[i];
+        if (x.kind != y.kind || !(x.span == y.span)) return false;
+        switch (x.kind) {
+        case fw::TokenTree::Kind::Group:
+            if (x.delimiter != y.delimiter || !same_trees(x.content(), y.content())) return false;
+            break;
+        case fw::TokenTree::Kind::Punct:
+            if (x.ch != y.ch || x.spacing != y.spacing) return false;
+            break;
+        default:
+            if (x.text != y.text) return false;
+            break;
+        }
+    }
+    return true;
+}
+
 void check_derive(const fw::TokenStream& input) {
     fw::TokenStream output;
     try {
@@ -75,11 +100,10 @@ void check_derive(const fw::TokenStream& input) {
     } catch (const std::exception& error) {
         fail("exception from the derive", error.what() + ("\ninput: " + input.to_string()));
     }
-    // The answer crosses the bridge the same way.
-    std::vector<uint8_t> bytes = fw::encode_tokens(output);
+    std::vector<uint8_t> answer = fw::encode_answer(output);
     try {
-        if (fw::decode_tokens(bytes.data(), bytes.size()).to_string() != output.to_string()) {
-            fail("derive output does not survive the wire", output.to_string());
+        if (!same_trees(fw::decode_answer(answer.data(), answer.size()), output)) {
+            fail("derive output does not survive the answer format", output.to_string());
         }
     } catch (const fw::InternalError& error) {
         fail("derive output does not decode: " + error.message, output.to_string());
@@ -160,6 +184,13 @@ fw::TokenStream mutate_at(const fw::TokenStream& stream, size_t* index, size_t o
 
 // Checks one buffer; false when it is rejected as malformed.
 bool check_buffer(const uint8_t* data, size_t size) {
+    try {
+        fw::decode_answer(data, size);
+    } catch (const fw::InternalError&) {
+    } catch (const std::exception& error) {
+        fail("exception from decode_answer", error.what());
+    }
+
     fw::TokenStream stream;
     try {
         stream = fw::decode_tokens(data, size);

@@ -180,8 +180,9 @@ bool joint_lexes(char ch, const TokenTree& next) {
 }
 
 // For each tree of `stream`, whether it can be text: at the call site, and printing as itself.
-// Right to left, since a joint punct is text only when the tree after it is.
-std::vector<bool> text_trees(const TokenStream& stream) {
+// Right to left, since a joint punct is text only when the tree after it is. `depth` counts the
+// text groups around `stream`: text nests no deeper than the lexer takes.
+std::vector<bool> text_trees(const TokenStream& stream, size_t depth = 0) {
     std::vector<bool> text(stream.size(), false);
     for (size_t i = stream.size(); i-- > 0;) {
         const TokenTree& tree = stream[i];
@@ -200,8 +201,8 @@ std::vector<bool> text_trees(const TokenStream& stream) {
                 }
                 break;
             case TokenTree::Kind::Group: {
-                if (tree.delimiter == Delimiter::None) break;
-                const std::vector<bool> inner = text_trees(tree.content());
+                if (tree.delimiter == Delimiter::None || depth + 1 >= kMaxLexDepth) break;
+                const std::vector<bool> inner = text_trees(tree.content(), depth + 1);
                 text[i] = std::find(inner.begin(), inner.end(), false) == inner.end();
                 break;
             }

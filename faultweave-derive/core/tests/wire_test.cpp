@@ -1,5 +1,5 @@
-// The wire format: byte layout, lossless round trips, and malformed buffers rejected as internal
-// errors.
+// The wire formats: byte layout, lossless round trips, and malformed buffers rejected as internal
+// errors; for answers, which trees go as text and that the text lexes back to them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib.h"
 #include "test_support.h"
 #include "token/error.h"
 #include "token/token.h"
@@ -50,16 +51,20 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 }
 const Bytes kClose = {1};
 
-// Every field of every tree, spans included, in one line.
-std::string dump(const TokenStream& stream) {
+// Every field of every tree, spans included, in one line. An answer does not carry a group's
+// delimiter spans (the compiler derives them from the group's span): `delimiter_spans` false
+// leaves them out.
+std::string dump(const TokenStream& stream, bool delimiter_spans = true) {
     std::string out;
     for (const TokenTree& t : stream) {
         out += std::to_string(static_cast<int>(t.kind)) + "@" + std::to_string(t.span.id);
         switch (t.kind) {
             case TokenTree::Kind::Group:
-                out += "/" + std::to_string(static_cast<int>(t.delimiter)) + "/" +
-                       std::to_string(t.open.id) + "/" + std::to_string(t.close.id) + "{" +
-                       dump(t.content()) + "}";
+                out += "/" + std::to_string(static_cast<int>(t.delimiter));
+                if (delimiter_spans) {
+                    out += "/" + std::to_string(t.open.id) + "/" + std::to_string(t.close.id);
+                }
+                out += "{" + dump(t.content(), delimiter_spans) + "}";
                 break;
             case TokenTree::Kind::Punct:
                 out += std::string(1, t.ch) + (t.spacing == Spacing::Joint ? "+" : "");
@@ -170,6 +175,165 @@ TEST(Wire, NestingIsBoundedWithoutRecursion) {
     // Even a buffer of nothing but opens is refused at the limit, not after reading it all.
     const Bytes opens(14 * 100000, 0);
     EXPECT_THROW(decode_tokens(opens.data(), opens.size()), InternalError);
+}
+
+// An answer's records in one line: `"text"` for a text run, `kind@span` for a record.
+std::string records(const Bytes& answer) {
+    std::string out;
+    size_t pos = 0;
+    const auto u32 = [&] {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(answer.at(pos++)) << (8 * i);
+        return v;
+    };
+    const auto text = [&] {
+        const uint32_t len = u32();
+        pos += len;
+        return std::string(answer.begin() + static_cast<long>(pos - len),
+                           answer.begin() + static_cast<long>(pos));
+    };
+    const auto span = [&] {
+        const uint32_t id = u32();
+        return id == Span::kCallSite ? std::string("@call") : "@" + std::to_string(id);
+    };
+    // One read per statement: the order of reads inside one expression is unspecified.
+    while (pos < answer.size()) {
+        if (!out.empty()) out += ' ';
+        const uint8_t tag = answer[pos++];
+        if (tag == 5) {
+            out += '"' + text() + '"';
+            continue;
+        }
+        if (tag == 1) {
+            out += "close";
+            continue;
+        }
+        static constexpr std::string_view kNames[] = {"open", "", "ident", "punct", "literal"};
+        if (tag > 4) return out + "bad tag";
+        out += kNames[tag];
+        if (tag == 0) out += std::to_string(answer.at(pos++));
+        out += span();
+        if (tag == 3) {
+            out += static_cast<char>(answer.at(pos++));
+            if (answer.at(pos++) == 1) out += '+';
+        } else if (tag != 0) {
+            out += "`" + text() + "`";
+        }
+    }
+    return out;
+}
+
+TokenTree joint(char ch, Span span = Span::call_site()) {
+    return TokenTree::punct(ch, Spacing::Joint, span);
+}
+
+TEST(Answer, CallSiteTreesGoAsTextTheRestAsRecords) {
+    const Span user{7};
+    const TokenStream inner = TokenStream().ident("a").punct(",").ident("b", user);
+    const struct {
+        std::string_view what;
+        TokenStream stream;
+        std::string_view expected;
+    } cases[] = {
+        {"generated code is one run, groups included",
+         TokenStream().ident("impl").punct("::").ident("x").parens(
+             TokenStream().punct("&").lifetime("a")),
+         "\"impl :: x ( & 'a )\""},
+        {"a user span splits the run", TokenStream().ident("fn").ident("f", user).parens({}),
+         "\"fn\" ident@7`f` \"()\""},
+        {"a group holding a user span is a record around its runs",
+         TokenStream().braces(inner).punct(";"),
+         "open1@call \"a ,\" ident@7`b` close \";\""},
+        {"a group with a span of its own", TokenStream().brackets(TokenStream().ident("a"), user),
+         "open2@7 \"a\" close"},
+        {"an invisible group", TokenStream().group(Delimiter::None, TokenStream().ident("T")),
+         "open3@call \"T\" close"},
+        {"the lifetime of a user-spanned name",
+         TokenStream().ident("for").punct("<").push(joint('\'')).ident("a", user).punct(">"),
+         "\"for <\" punct@call'+ ident@7`a` \">\""},
+        {"a joint punct before a group, an identifier or a literal",
+         TokenStream().push(joint('#')).brackets({}).push(joint('-')).ident("x").push(joint('-'))
+             .literal("1"),
+         "punct@call#+ \"[]\" punct@call-+ \"x\" punct@call-+ \"1\""},
+        {"a joint punct at the end of a group's content",
+         TokenStream().parens(TokenStream().ident("a").push(joint(':'))),
+         "open0@call \"a\" punct@call:+ close"},
+        {"joint slashes would open a comment",
+         TokenStream().push(joint('/')).push(joint('/')).punct("*").ident("x"),
+         "punct@call/+ punct@call/+ \"* x\""},
+        {"a joint punct before a lifetime", TokenStream().push(joint('&')).lifetime("a"),
+         "punct@call&+ \"'a\""},
+        {"a lone apostrophe, a raw lifetime",
+         TokenStream().punct("'").push(joint('\'')).ident("r#a"),
+         "punct@call' punct@call'+ \"r#a\""},
+        {"a negative literal", TokenStream().literal("-1").literal("2"),
+         "literal@call`-1` \"2\""},
+        {"mixed site", TokenStream().ident("a", Span::mixed_site()).ident("b"),
+         "ident@4294967294`a` \"b\""},
+        {"nothing", TokenStream(), ""},
+    };
+    for (const auto& c : cases) {
+        const Bytes answer = encode_answer(c.stream);
+        EXPECT_EQ(records(answer), c.expected) << c.what;
+        EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false),
+                  dump(c.stream, false))
+            << c.what;
+    }
+}
+
+// What the derive makes of real inputs, spans from the source, comes back tree for tree.
+TEST(Answer, DeriveOutputRoundTrips) {
+    const std::string_view inputs[] = {
+        "#[error(\"{0} at {at:?}\")] pub struct E<'a, T: Copy>(&'a T, #[source] std::io::Error, "
+        "u8) where T: 'static;",
+        "pub enum E<T> { #[error(\"x {}\", .0)] A(T), #[error(transparent)] B(#[from] Box<dyn "
+        "std::error::Error>), #[error(\"{f:>4}\")] C { f: i32, #[backtrace] b: Backtrace } }",
+        "#[error(\"bad\")] union U { a: u8 }",
+        "struct",
+    };
+    for (std::string_view input : inputs) {
+        const test::Source source = test::lex_source(input);
+        const TokenStream output = derive_error(source.tokens);
+        const Bytes answer = encode_answer(output);
+        EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false), dump(output, false))
+            << input;
+        EXPECT_NE(records(answer).find('"'), std::string::npos) << input;
+    }
+}
+
+TEST(Answer, TextNestsNoDeeperThanTheLexerTakes) {
+    TokenStream ts = TokenStream().ident("x");
+    for (size_t i = 0; i < kMaxLexDepth + 8; ++i) ts = TokenStream().parens(ts);
+    const Bytes answer = encode_answer(ts);
+    EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false), dump(ts, false));
+}
+
+TEST(Answer, MalformedAnswersAreInternalErrors) {
+    const auto text = [](std::string_view t, int64_t len = -1) {
+        Bytes out = {5};
+        put_u32(out, len < 0 ? static_cast<uint32_t>(t.size()) : static_cast<uint32_t>(len));
+        out.insert(out.end(), t.begin(), t.end());
+        return out;
+    };
+    const Bytes open = {0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    const std::pair<std::string_view, Bytes> cases[] = {
+        {"empty text", text("")},
+        {"text that does not lex", text("\"open")},
+        {"text of a comment only", text("// x")},
+        {"text not UTF-8", text("a\xff")},
+        {"text beyond the buffer", text("ab", 3)},
+        {"unbalanced delimiter in text", text("( a")},
+        {"group open truncated", Bytes(open.begin(), open.end() - 1)},
+        {"group never closed", cat({open, text("a")})},
+    };
+    for (const auto& [what, bytes] : cases) {
+        EXPECT_THROW(decode_answer(bytes.data(), bytes.size()), InternalError) << what;
+    }
+    const Bytes ok = cat({open, text("a"), kClose});
+    EXPECT_EQ(decode_answer(ok.data(), ok.size()).to_string(), "( a )");
+    // Input buffers have no text records.
+    const Bytes a = text("a");
+    EXPECT_THROW(decode_tokens(a.data(), a.size()), InternalError);
 }
 
 }  // namespace
