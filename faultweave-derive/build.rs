@@ -55,8 +55,8 @@ fn compile_core() {
                 "cargo:warning=the C++ core does not build as unity files; compiling its files \
                  one by one"
             );
-            let files: Vec<PathBuf> =
-                sources.iter().map(|source| env::current_dir().unwrap().join(source)).collect();
+            let here = env::current_dir().expect("current directory");
+            let files: Vec<PathBuf> = sources.iter().map(|source| here.join(source)).collect();
             compile_all(&build, &files, jobs, &out_dir).unwrap_or_else(|again| {
                 panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
             })
@@ -283,7 +283,7 @@ fn groups(sources: &[PathBuf], costs: &CostTable, max: usize) -> Vec<Vec<PathBuf
         .into_iter()
         .find(|groups| longest(groups) * 100 <= best * 105)
         .expect("a grouping");
-    chosen.sort_by(|a, b| b.0.cmp(&a.0));
+    chosen.sort_by_key(|group| std::cmp::Reverse(group.0));
     chosen
         .into_iter()
         .map(|(_, mut group)| {
