@@ -32,7 +32,8 @@ mod wire {
     pub const MIXED_SITE: u32 = 0xFFFF_FFFE;
     /// `LOCATED_AT | i`: resolved at the call site, shown at input span `i`.
     pub const LOCATED_AT: u32 = 0x8000_0000;
-    /// Input spans are numbered below this, so that every value above means one of the above.
+    /// The encoder numbers input spans below this: `LOCATED_AT | i` then never reaches the two
+    /// reserved sites.
     pub const MAX_SPANS: usize = 0x7FFF_FFFE;
 
     pub const STATUS_OK: i32 = 0;
