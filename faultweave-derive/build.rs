@@ -21,8 +21,9 @@ const CORE_SRC: &str = "core/src";
 const COST_TABLE: &str = "core/unit-costs.txt";
 const LIBRARY: &str = "faultweave_core";
 const MAX_UNITS: usize = 15;
-// -O1 builds the core about a quarter faster than -O2 and leaves it slower by less than the
-// noise of a user's check (see README, "Build time"); -O0 makes it many times slower.
+// Measured (README, "Build time"): -O1 runs within a tenth of -O2 and compiles cheaper; -Og and
+// -Os compile cheaper still but run a half slower, which every check of a crate with many error
+// types pays; -O0 runs many times slower.
 const OPT_LEVEL: &str = "1";
 
 fn main() {
