@@ -3,7 +3,8 @@
 //!
 //! `cc` only finds the compiler (honouring `CXX`, `CXXFLAGS` and the target) and archives the
 //! objects; the compiles themselves run on plain threads, so the build needs no job-server crate
-//! (and none of its dependencies built first). The sources are spread over generated unity files
+//! (and none of its dependencies built first), yet takes a token of cargo's job server for each
+//! compile beyond the first, reading the pipe cargo passes down. The sources are spread over generated unity files
 //! (each `#include`s a share of them), balanced by the measured cost of each file in
 //! `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost --write`), as many as
 //! lower the longest unit's time, never more than cargo's `NUM_JOBS`. Sources that cannot share
@@ -12,7 +13,7 @@
 
 use std::env;
 use std::fs;
-use std::io;
+use std::io::{self, Read, Write};
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 use std::thread;
@@ -100,7 +101,9 @@ fn base_build(src: &Path) -> cc::Build {
 }
 
 /// Compiles each source into an object in `out_dir`, up to `jobs` at a time, the costliest
-/// first (the sources come in that order). Returns the objects in the order of the sources.
+/// first (the sources come in that order). Beyond the first, each compile holds a token of
+/// cargo's job server while it runs, when there is one. Returns the objects in the order of the
+/// sources.
 fn compile_all(
     build: &cc::Build,
     sources: &[PathBuf],
@@ -117,17 +120,25 @@ fn compile_all(
         })
         .collect();
     let next = std::sync::atomic::AtomicUsize::new(0);
+    let job_server = JobServer::from_env();
     let failures: Vec<String> = thread::scope(|scope| {
         let workers: Vec<_> = (0..jobs.clamp(1, sources.len()))
-            .map(|_| {
-                scope.spawn(|| {
+            .map(|worker| {
+                let (next, server, compiler, objects) = (&next, &job_server, &compiler, &objects);
+                scope.spawn(move || {
                     let mut failures = Vec::new();
                     loop {
                         let index = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
                         let Some(source) = sources.get(index) else { break };
+                        // The first worker runs on the token cargo gave this script.
+                        let token = server.as_ref().filter(|_| worker > 0).map(JobServer::acquire);
                         let mut command = compiler.to_command();
                         command.arg("-c").arg(source).arg("-o").arg(&objects[index]);
-                        if let Err(failure) = run(command) {
+                        let result = run(command);
+                        if let (Some(server), Some(Some(token))) = (server, token) {
+                            server.release(token);
+                        }
+                        if let Err(failure) = result {
                             failures.push(format!("{}: {}", source.display(), failure));
                         }
                     }
@@ -141,6 +152,53 @@ fn compile_all(
         Ok(objects)
     } else {
         Err(failures.join("\n"))
+    }
+}
+
+/// Cargo's job server, as it hands it to build scripts on Linux: a pipe holding one byte per free
+/// job. Taking a token for each extra compile keeps the compiles and the crates cargo builds
+/// meanwhile within `-j` together, instead of adding up to `NUM_JOBS` processes on top of them.
+/// Without one (another system, another kind of server), the compiles run on `NUM_JOBS` threads
+/// alone.
+struct JobServer {
+    read: fs::File,
+    write: fs::File,
+}
+
+impl JobServer {
+    fn from_env() -> Option<JobServer> {
+        let flags = env::var("CARGO_MAKEFLAGS").ok()?;
+        let fds = flags.split_whitespace().find_map(|flag| {
+            flag.strip_prefix("--jobserver-auth=").or_else(|| flag.strip_prefix("--jobserver-fds="))
+        })?;
+        let (read, write) = fds.split_once(',')?;
+        // Opened again by name, which needs no unsafe code, and only when both descriptors
+        // really are the same pipe, so that a stale number never reads some other file.
+        let pipe = |fd: &str| {
+            let path = PathBuf::from(format!("/proc/self/fd/{}", fd.parse::<u32>().ok()?));
+            let target = fs::read_link(&path).ok()?;
+            target.to_str()?.starts_with("pipe:").then_some((path, target))
+        };
+        let (read_path, read_pipe) = pipe(read)?;
+        let (write_path, write_pipe) = pipe(write)?;
+        if read_pipe != write_pipe {
+            return None;
+        }
+        Some(JobServer {
+            read: fs::File::open(read_path).ok()?,
+            write: fs::OpenOptions::new().write(true).open(write_path).ok()?,
+        })
+    }
+
+    /// Waits for a token; `None` when the pipe fails, and the compile then runs without one.
+    fn acquire(&self) -> Option<u8> {
+        let mut token = [0u8];
+        (&self.read).read_exact(&mut token).ok().map(|()| token[0])
+    }
+
+    fn release(&self, token: u8) {
+        // A token that cannot be handed back is lost to this build only; cargo goes on.
+        let _ = (&self.write).write_all(&[token]);
     }
 }
 
