@@ -24,6 +24,10 @@ mod wire {
 
     pub const CALL_SITE: u32 = 0xFFFF_FFFF;
     pub const MIXED_SITE: u32 = 0xFFFF_FFFE;
+    /// Set on an input span's index: call-site hygiene, located at that input span.
+    pub const LOCATED: u32 = 0x8000_0000;
+    /// Input span indexes stay below this, so that a located one never meets the reserved sites.
+    pub const MAX_INPUT_SPANS: u32 = 0x7FFF_FFFE;
 
     pub const STATUS_OK: i32 = 0;
     pub const STATUS_INTERNAL_ERROR: i32 = 1;
@@ -147,7 +151,7 @@ impl Encoder {
     fn span(&mut self, span: Span) {
         let index = u32::try_from(self.spans.len())
             .ok()
-            .filter(|&index| index < wire::MIXED_SITE)
+            .filter(|&index| index < wire::MAX_INPUT_SPANS)
             .expect("faultweave: too many tokens in one derive input");
         self.spans.push(span);
         self.u32(index);
@@ -289,15 +293,8 @@ impl<'a> Decoder<'a> {
                     TokenTree::Group(group)
                 }
                 wire::IDENT => {
-                    let mut span = self.span();
+                    let span = self.span();
                     let text = self.text();
-                    if text == "self" {
-                        // `self` must resolve where the generated method declares `&self`, at the
-                        // call site, even when its span comes from a macro's input, whose
-                        // hygiene would otherwise hide the method's receiver; it keeps the
-                        // input span's location for diagnostics.
-                        span = Span::call_site().located_at(span);
-                    }
                     TokenTree::Ident(match text.strip_prefix("r#") {
                         Some(raw) => Ident::new_raw(raw, span),
                         None => Ident::new(text, span),
@@ -401,9 +398,12 @@ impl<'a> Decoder<'a> {
         match self.u32() {
             wire::CALL_SITE => Span::call_site(),
             wire::MIXED_SITE => Span::mixed_site(),
-            index => match self.spans.get(index as usize) {
+            value => match self.spans.get((value & !wire::LOCATED) as usize) {
+                // Names the derive introduces resolve at the call site, wherever the input
+                // span they point at came from.
+                Some(span) if value & wire::LOCATED != 0 => Span::call_site().located_at(*span),
                 Some(span) => *span,
-                None => self.malformed(&format!("span index {}", index)),
+                None => self.malformed(&format!("span index {}", value)),
             },
         }
     }

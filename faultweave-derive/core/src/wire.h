@@ -8,7 +8,8 @@
 //   punct        := 3  span ch:u8 spacing:u8   (0 alone, 1 joint)
 //   literal      := 4  span len:u32 bytes      (exactly as written)
 //   span         := u32 (an index into the Rust side's table; 0xFFFFFFFF call site,
-//                        0xFFFFFFFE mixed site)
+//                        0xFFFFFFFE mixed site; 0x80000000 | i, in output only, call-site
+//                        hygiene located at input span i < 0x7FFFFFFE)
 #pragma once
 
 #include <cstddef>

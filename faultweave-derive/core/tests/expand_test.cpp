@@ -236,5 +236,58 @@ TEST(ExpandFallback, MadeTokensAtTheCallSiteTheItemsOwnKeepTheirSpans) {
         << spans;
 }
 
+// Every name the derive introduces, and every use of it, carries call-site hygiene (the call site
+// itself, or located at an input span for diagnostics): a binding and its use then resolve against
+// each other however a macro mixed the item's tokens. Not names of that kind: argument names
+// before a lone `=` (matched by text), path segments and members after `::` or `.`, and pattern
+// members before a lone `:`.
+void collect_unhygienic(const TokenStream& stream, const std::vector<std::string_view>& names,
+                        std::vector<std::string>& out) {
+    for (size_t i = 0; i < stream.size(); ++i) {
+        const TokenTree& tree = stream[i];
+        if (tree.is_group()) collect_unhygienic(tree.content(), names, out);
+        if (!tree.is_ident() || tree.span.is_call_site() || tree.span.is_located()) continue;
+        const TokenTree* after = i + 1 < stream.size() ? &stream[i + 1] : nullptr;
+        const bool before_lone = after && after->spacing == Spacing::Alone &&
+                                 (after->is_punct('=') || after->is_punct(':'));
+        const bool after_path = i > 0 && (stream[i - 1].is_punct('.') || stream[i - 1].is_punct(':'));
+        if (before_lone || after_path) continue;
+        for (std::string_view name : names) {
+            if (tree.text == name) out.push_back(tree.text);
+        }
+    }
+}
+
+TEST(ExpandHygiene, IntroducedNamesAndTheirUsesHaveCallSiteHygiene) {
+    struct Case {
+        std::string_view input;
+        std::vector<std::string_view> names;
+    };
+    const Case cases[] = {
+        {"#[error(\"{0} {}\", .1)] struct S(u8, u8);", {"self", "_0", "_1"}},
+        {"#[error(\"{x} {y:?} {}\", .x, self.y)] struct S { x: u8, y: u8 }",
+         {"self", "x"}},
+        {"#[error(transparent)] struct S(X);", {"self", "_0"}},
+        {"#[error(\"{}\", (self.0, .0))] struct S(u8);", {"self", "_0"}},
+        {"#[error(\"e\")] struct S { #[source] s: Option<X>, b: Backtrace }",
+         {"self", "source", "backtrace"}},
+        {"#[error(\"e\")] struct S(#[source] X, Backtrace);", {"self", "source", "backtrace"}},
+        {"enum E { #[error(transparent)] A(X), #[error(\"{0}\")] B(#[source] X), "
+         "#[error(\"{x}\")] C { x: u8, #[source] s: Option<X>, b: Backtrace }, "
+         "#[error(transparent)] D { inner: X } }",
+         {"self", "transparent", "source", "backtrace", "_0", "x", "inner"}},
+    };
+    for (const Case& c : cases) {
+        const test::Source source = test::lex_source(c.input);
+        Result<ParsedItem> item = parse_derive_input(source.tokens);
+        ASSERT_TRUE(item.ok()) << c.input;
+        const TokenStream output = run_derive(*item);
+        ASSERT_EQ(output.to_string().find("compile_error"), std::string::npos) << c.input;
+        std::vector<std::string> unhygienic;
+        collect_unhygienic(output, c.names, unhygienic);
+        EXPECT_TRUE(unhygienic.empty()) << c.input << ": " << testing::PrintToString(unhygienic);
+    }
+}
+
 }  // namespace
 }  // namespace fw

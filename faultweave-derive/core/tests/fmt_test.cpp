@@ -63,10 +63,10 @@ struct Case {
 void expect_made_tokens_at(const TokenStream& args, size_t from, Span span,
                            std::string_view context) {
     for (size_t i = from; i < args.size(); ++i) {
-        EXPECT_EQ(args[i].span, span) << context << " token " << i;
+        EXPECT_EQ(args[i].span.location(), span) << context << " token " << i;
         if (args[i].is_group()) {
-            EXPECT_EQ(args[i].open, span) << context;
-            EXPECT_EQ(args[i].close, span) << context;
+            EXPECT_EQ(args[i].open.location(), span) << context;
+            EXPECT_EQ(args[i].close.location(), span) << context;
         }
     }
 }

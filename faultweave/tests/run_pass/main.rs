@@ -5,6 +5,7 @@ mod display;
 mod format_args;
 mod from;
 mod generics;
+mod macro_made;
 mod macros;
 mod runtime_helpers;
 mod shadowing;

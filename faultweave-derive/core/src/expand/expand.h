@@ -40,7 +40,13 @@ struct ImplGenerics {
 void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident& ident,
                          const ImplGenerics& generics, const TokenStream& where_clause);
 TokenStream fields_pattern(const std::vector<FieldInput>& fields);
+// The local a field is bound to in a destructuring pattern: its name, or `_` and its index. It
+// carries call-site hygiene located at the member, like every use of it the derive makes, so the
+// two meet however a macro mixed the item's tokens.
 Ident positional_binding(const FieldMember& member);
+Ident field_binding(const FieldMember& member);
+// `self` with call-site hygiene, where the generated method declares it, located at `at`.
+void append_self(TokenStream& out, Span at);
 TokenStream emit_source_method(TokenStream body);
 std::optional<TokenStream> as_display_import(bool uses_as_display);
 const Type* option_type_argument(const Type& ty);

@@ -106,19 +106,23 @@ void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident
 Ident positional_binding(const FieldMember& member) {
     // Every member of a tuple field list is positional; a named one here is a broken invariant.
     if (member.named) unreachable();
-    return Ident{"_" + std::to_string(member.index), member.span};
+    return Ident{"_" + std::to_string(member.index), Span::located_at(member.span)};
 }
+
+Ident field_binding(const FieldMember& member) {
+    if (!member.named) return positional_binding(member);
+    return Ident{member.ident.text, Span::located_at(member.ident.span)};
+}
+
+void append_self(TokenStream& out, Span at) { out.ident("self", Span::located_at(at)); }
 
 TokenStream fields_pattern(const std::vector<FieldInput>& fields) {
     TokenStream members;
     const bool named = !fields.empty() && fields.front().member.named;
+    // Every member of one field list is named, or every one positional.
     for (const FieldInput& field : fields) {
         if (!members.empty()) members.punct(",");
-        if (named) {
-            field.member.ident.append_to(members);
-        } else {
-            positional_binding(field.member).append_to(members);
-        }
+        field_binding(field.member).append_to(members);
     }
     TokenStream pattern;
     if (fields.empty() || named) {

@@ -15,10 +15,11 @@ const FieldInput& only_field(const VariantInput& variant) {
 }
 
 // `{member: binding}` or `{member: binding, ..}`.
-TokenStream binding_pattern(const FieldMember& member, std::string_view binding, bool rest) {
+TokenStream binding_pattern(const FieldMember& member, const Ident& binding, bool rest) {
     TokenStream content;
     member.append_to(content);
-    content.punct(":").ident(binding);
+    content.punct(":");
+    binding.append_to(content);
     if (rest) content.punct(",").punct("..");
     return TokenStream().braces(std::move(content));
 }
@@ -27,12 +28,15 @@ TokenStream transparent_source_arm(BoundCollector& error_bounds, const Ident& en
                                    const VariantInput& variant, Span keyword) {
     const FieldInput& field = only_field(variant);
     if (field.mentions_type_param) error_bounds.add(*field.ty, error_trait());
-    TokenStream receiver;
-    receiver.ident("transparent", keyword);
+    // The pattern's binding at the call site, its use located at the keyword: one hygiene.
+    const Ident binding{"transparent", Span::call_site()};
+    TokenStream use;
+    Ident{"transparent", Span::located_at(keyword)}.append_to(use);
+    TokenStream receiver = std::move(use);
     append_as_dyn_error(receiver, keyword);
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
-    arm.append(binding_pattern(field.member, "transparent", false)).punct("=>");
+    arm.append(binding_pattern(field.member, binding, false)).punct("=>");
     append_path(arm, {"std", "error", "Error", "source"}, false, keyword);
     arm.parens(std::move(receiver), keyword).punct(",");
     return arm;
@@ -47,7 +51,7 @@ TokenStream field_source_arm(BoundCollector& error_bounds, const Ident& enum_ide
     append_as_dyn_error(expr, field.span_for_source());
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
-    arm.append(binding_pattern(field.member, "source", true)).punct("=>");
+    arm.append(binding_pattern(field.member, Ident{"source", Span::call_site()}, true)).punct("=>");
     append_path(arm, {"core", "option", "Option", "Some"}, true);
     arm.parens(std::move(expr)).punct(",");
     return arm;
@@ -149,8 +153,7 @@ TokenStream generate_display_arm(BoundCollector& display_bounds, const Ident& en
         // Without a display attribute of its own or inherited, validation left only transparent
         // variants here.
         const FieldInput& field = only_field(variant);
-        const Ident binding = field.member.named ? field.member.ident
-                                                 : positional_binding(field.member);
+        const Ident binding = field_binding(field.member);
         implied = {{0, FormatTrait::Display}};
         TokenStream args;
         binding.append_to(args);

@@ -10,10 +10,11 @@ namespace fw {
 
 namespace {
 
-// `::core::option::Option::Some(binding)`, every token at `span`.
+// `::core::option::Option::Some(binding)`, every token at `span`, the binding with call-site
+// hygiene like its uses.
 void append_some_pattern(TokenStream& out, std::string_view binding, Span span) {
     append_path(out, {"core", "option", "Option", "Some"}, true, span);
-    out.parens(TokenStream().ident(binding, span), span);
+    out.parens(TokenStream().ident(binding, Span::located_at(span)), span);
 }
 
 // `receiver.faultweave_provide(request);` after the receiver: `.` onwards at `span`.
@@ -39,7 +40,9 @@ TokenStream provide_import() {
 // `&self.member`; `self` and `.` at `span`, the member with its own span.
 TokenStream self_member_ref(const FieldMember& member, Span span = Span::call_site()) {
     TokenStream out;
-    out.punct("&", span).ident("self", span).punct(".", span);
+    out.punct("&", span);
+    append_self(out, span);
+    out.punct(".", span);
     member.append_to(out);
     return out;
 }
@@ -50,7 +53,8 @@ TokenStream struct_forward(const FieldInput& source, const TokenStream& request)
     const Span span = member_span(source.member);
     TokenStream out;
     if (!type_is_option(*source.ty)) {
-        out.ident("self", span).punct(".", span);
+        append_self(out, span);
+        out.punct(".", span);
         source.member.append_to(out);
         append_forward_call(out, request, span);
         return out;
@@ -59,7 +63,7 @@ TokenStream struct_forward(const FieldInput& source, const TokenStream& request)
     append_some_pattern(out, "source", span);
     out.punct("=", span).append(self_member_ref(source.member, span));
     TokenStream block;
-    block.ident("source", span);
+    block.ident("source", Span::located_at(span));
     append_forward_call(block, request, span);
     out.braces(std::move(block), span);
     return out;
@@ -95,7 +99,7 @@ TokenStream enum_forward(const FieldInput& source, const TokenStream& request) {
     append_some_pattern(out, "source", span);
     out.punct("=", span).ident("source");
     TokenStream block;
-    block.ident("source", span);
+    block.ident("source", Span::located_at(span));
     append_forward_call(block, request, span);
     out.braces(std::move(block), span);
     return out;

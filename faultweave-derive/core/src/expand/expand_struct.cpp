@@ -13,7 +13,8 @@ TokenStream transparent_source_body(const FieldInput& field, Span keyword,
                                     BoundCollector& error_bounds) {
     if (field.mentions_type_param) error_bounds.add(*field.ty, error_trait());
     TokenStream receiver;
-    receiver.ident("self", keyword).punct(".", keyword);
+    append_self(receiver, keyword);
+    receiver.punct(".", keyword);
     field.member.append_to(receiver);
     append_as_dyn_error(receiver, keyword);
     TokenStream body;
@@ -28,7 +29,8 @@ TokenStream field_source_body(const FieldInput& field, BoundCollector& error_bou
     if (field.mentions_type_param) error_bounds.add(strip_option(*field.ty), static_error_bound());
     const Span source_span = field.span_for_source();
     TokenStream expr;
-    expr.ident("self", source_span).punct(".", source_span);
+    append_self(expr, source_span);
+    expr.punct(".", source_span);
     field.member.append_to(expr);
     if (type_is_option(*field.ty)) append_as_ref(expr, member_span(field.member));
     append_as_dyn_error(expr, source_span);

@@ -115,13 +115,17 @@ private:
                 out_.append(digits);  // a positional argument of the attribute's own
                 return true;
             }
-            return shorthand(Ident{"_" + std::to_string(*index), span_}, position);
+            return shorthand(Ident{"_" + std::to_string(*index), Span::located_at(span_)},
+                             position);
         }
         if (is_ascii_letter(first) || first == '_') {
             std::optional<Ident> ident = read_ident_run(rest_);
             if (!ident) return false;
-            ident->span = span_;
-            return shorthand(*ident, position_of(FieldMember::named_member(*ident)));
+            std::optional<uint32_t> position = position_of(FieldMember::named_member(*ident));
+            // A field's binding is the derive's, made with call-site hygiene; any other name is
+            // the user's, resolved where the format string was written.
+            ident->span = position ? Span::located_at(span_) : span_;
+            return shorthand(*ident, position);
         }
         return true;  // `{}`, `{:?}`, `{ 0}`: no shorthand; the walk goes on from this character
     }
@@ -143,7 +147,8 @@ private:
         out_.append(name.text);
         if (!names_.insert(name.text).second) return;
         if (!trailing_comma_) args_.punct(",", span_);
-        args_.ident(name.text, span_).punct("=", span_).ident(binding.text, span_);
+        args_.ident(name.text, span_).punct("=", span_);
+        binding.append_to(args_);
         if (names_field && rest_.starts_with('}')) {
             args_.punct(".", span_).ident("as_display", span_).parens(TokenStream{}, span_);
             as_display_used_ = true;

@@ -29,8 +29,22 @@ bool starts_expression(const TokenTree& tree) {
     return tree.is_punct() && kExprStartPuncts.find(tree.ch) != std::string_view::npos;
 }
 
+// A shorthand becomes the field's local binding, which the generated pattern makes with call-site
+// hygiene: so must the use, wherever the attribute's tokens came from.
 TokenTree positional_binding(uint32_t index, Span span) {
-    return TokenTree::ident("_" + std::to_string(index), span);
+    return TokenTree::ident("_" + std::to_string(index), Span::located_at(span));
+}
+
+// `self` names the receiver of the generated method, declared with call-site hygiene.
+TokenTree receiver_hygiene(const TokenTree& tree) {
+    if (tree.is_ident("self")) return TokenTree::ident("self", Span::located_at(tree.span));
+    if (!tree.is_group()) return tree;
+    TokenStream content;
+    for (const TokenTree& inner : tree.content()) content.push(receiver_hygiene(inner));
+    TokenTree group = TokenTree::group(tree.delimiter, std::move(content), tree.span);
+    group.open = tree.open;
+    group.close = tree.close;
+    return group;
 }
 
 // `.N.M` arrives as a dot and the float literal `N.M`. Accepted only when the literal splits into
@@ -60,7 +74,9 @@ bool read_nested_shorthand(ParseStream& input, TokenStream& out) {
 Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
     const TokenTree* after = input.peek(1);
     if (after && after->is_ident() && after->text != "_" && !is_reserved_keyword(after->text)) {
-        input.next_tree();  // the identifier itself is copied as the next token
+        input.next_tree();
+        const TokenTree& name = input.next_tree();
+        out.push(TokenTree::ident(name.text, Span::located_at(name.span)));
         return true;
     }
     if (peek_lit_int(input, 1)) {
@@ -94,7 +110,7 @@ Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start) {
         const TokenTree& next = *input.peek();
         // A fragment that a macro substituted is one opaque operand.
         if (next.is_group(Delimiter::None)) {
-            out.push(input.next_tree());
+            out.push(receiver_hygiene(input.next_tree()));
             expr_start = false;
             continue;
         }
@@ -112,7 +128,7 @@ Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start) {
             FW_TRY_ASSIGN(group, read_args_group(input));
             out.push(std::move(group));
         } else {
-            out.push(input.next_tree());
+            out.push(receiver_hygiene(input.next_tree()));
         }
     }
     return out;

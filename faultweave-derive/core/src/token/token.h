@@ -20,9 +20,23 @@ struct Span {
     static constexpr uint32_t kCallSite = 0xFFFFFFFFu;
     static constexpr uint32_t kMixedSite = 0xFFFFFFFEu;
 
+    // Set on an input span's index: call-site hygiene, located at that input span. For names the
+    // derive introduces (bindings, `self`) and their uses, which must resolve against each other
+    // wherever the input's tokens came from, while diagnostics still point at the user's tokens.
+    static constexpr uint32_t kLocatedBit = 0x80000000u;
+    // Input spans are indexes below this, so that a located one never meets the reserved sites.
+    static constexpr uint32_t kMaxInputSpans = 0x7FFFFFFEu;
+
     static constexpr Span call_site() { return Span{kCallSite}; }
     static constexpr Span mixed_site() { return Span{kMixedSite}; }
+    // The two reserved sites stay themselves.
+    static constexpr Span located_at(Span at) {
+        return at.id >= kMixedSite ? at : Span{at.id | kLocatedBit};
+    }
     constexpr bool is_call_site() const { return id == kCallSite; }
+    constexpr bool is_located() const { return id < kMixedSite && (id & kLocatedBit) != 0; }
+    // Where diagnostics at this span point: the input span of a located one, else itself.
+    constexpr Span location() const { return is_located() ? Span{id & ~kLocatedBit} : *this; }
     friend constexpr bool operator==(Span a, Span b) { return a.id == b.id; }
 };
 
