@@ -29,6 +29,10 @@ mod wire {
     /// Input span indexes stay below this, so that a located one never meets the reserved sites.
     pub const MAX_INPUT_SPANS: u32 = 0x7FFF_FFFE;
 
+    /// Options word: the generated code may use the unstable error API (`provide`).
+    pub const OPTION_PROVIDE: u32 = 1;
+    pub const OPTIONS: u32 = if cfg!(faultweave_nightly) { OPTION_PROVIDE } else { 0 };
+
     pub const STATUS_OK: i32 = 0;
     pub const STATUS_INTERNAL_ERROR: i32 = 1;
 }
@@ -37,6 +41,7 @@ extern "C" {
     fn faultweave_derive_error(
         input: *const u8,
         input_len: usize,
+        options: u32,
         output: *mut *mut u8,
         output_len: *mut usize,
     ) -> i32;
@@ -76,7 +81,13 @@ impl CoreAnswer {
         // SAFETY: `input` is valid for `input.len()` bytes for the whole call; the core writes a
         // buffer it allocated (or null) and its length through the two out-pointers.
         answer.status = unsafe {
-            faultweave_derive_error(input.as_ptr(), input.len(), &mut answer.ptr, &mut answer.len)
+            faultweave_derive_error(
+                input.as_ptr(),
+                input.len(),
+                wire::OPTIONS,
+                &mut answer.ptr,
+                &mut answer.len,
+            )
         };
         answer
     }

@@ -289,5 +289,40 @@ TEST(ExpandHygiene, IntroducedNamesAndTheirUsesHaveCallSiteHygiene) {
     }
 }
 
+// The printed output with its `provide` method cut out (inputs hold no braces in strings).
+std::string without_provide(std::string text) {
+    const size_t start = text.find(canon("fn provide"));
+    if (start == std::string::npos) return text;
+    size_t i = text.find('{', start);
+    for (int depth = 0; i < text.size(); ++i) {
+        depth += text[i] == '{' ? 1 : text[i] == '}' ? -1 : 0;
+        if (depth == 0) break;
+    }
+    size_t end = i + 1;
+    while (end < text.size() && text[end] == ' ') ++end;
+    return text.erase(start, end - start);
+}
+
+TEST(ExpandOptions, WithoutTheUnstableErrorApiABacktraceFieldIsPlainData) {
+    const std::string_view inputs[] = {
+        "#[error(\"e\")] struct S { backtrace: Backtrace }",
+        "#[error(\"e\")] struct S { #[backtrace] trace: Option<Backtrace>, #[source] s: X }",
+        "#[error(\"e\")] struct S { #[from] s: X, trace: std::backtrace::Backtrace }",
+        "#[error(\"e\")] struct S(#[from] #[backtrace] X);",
+        "enum E { #[error(\"a\")] A(#[from] X, Backtrace), #[error(\"b\")] B { #[backtrace] t: "
+        "Backtrace }, #[error(transparent)] C(Y) }",
+    };
+    for (std::string_view input : inputs) {
+        const test::Source source = test::lex_source(input);
+        Result<ParsedItem> item = parse_derive_input(source.tokens);
+        ASSERT_TRUE(item.ok()) << input;
+        const std::string with = run_derive(*item).to_string();
+        const std::string without = run_derive(*item, DeriveOptions{false}).to_string();
+        ASSERT_NE(with.find(canon("fn provide")), std::string::npos) << with;
+        EXPECT_EQ(without.find("provide"), std::string::npos) << without;
+        EXPECT_EQ(without, canon(without_provide(with))) << input;
+    }
+}
+
 }  // namespace
 }  // namespace fw

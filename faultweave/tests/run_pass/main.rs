@@ -1,6 +1,7 @@
 //! Run-pass tests: error types that must derive, compile warning-free and behave. One test crate
 //! with a module per topic, so the suite links once.
 
+mod backtrace_stable;
 mod display;
 mod format_args;
 mod from;

@@ -7,20 +7,20 @@
 
 namespace fw {
 
-TokenStream run_derive(const ParsedItem& item) {
-    Result<TokenStream> generated = try_generate(item);
+TokenStream run_derive(const ParsedItem& item, DeriveOptions options) {
+    Result<TokenStream> generated = try_generate(item, options);
     if (generated.ok()) return std::move(generated).value();
     return emit_fallback(item, std::move(generated).error());
 }
 
-Result<TokenStream> try_generate(const ParsedItem& item) {
+Result<TokenStream> try_generate(const ParsedItem& item, DeriveOptions options) {
     ErrorInput input;
     FW_TRY_ASSIGN(input, ErrorInput::build(item));
     FW_TRY(input.check());
     if (StructInput* data = std::get_if<StructInput>(&input.data)) {
-        return generate_struct_impls(std::move(*data));
+        return generate_struct_impls(std::move(*data), options);
     }
-    return generate_enum_impls(std::move(std::get<EnumInput>(input.data)));
+    return generate_enum_impls(std::move(std::get<EnumInput>(input.data)), options);
 }
 
 namespace {

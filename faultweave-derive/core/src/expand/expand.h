@@ -15,12 +15,19 @@
 
 namespace fw {
 
-TokenStream run_derive(const ParsedItem& item);
-Result<TokenStream> try_generate(const ParsedItem& item);
+// What the compiler the derive runs for offers the generated code.
+struct DeriveOptions {
+    // The unstable error API: without it no `provide` method is generated, and a backtrace field
+    // is plain data.
+    bool provide = true;
+};
+
+TokenStream run_derive(const ParsedItem& item, DeriveOptions options = {});
+Result<TokenStream> try_generate(const ParsedItem& item, DeriveOptions options = {});
 TokenStream emit_fallback(const ParsedItem& item, SpannedError error);
 
-TokenStream generate_struct_impls(StructInput input);
-TokenStream generate_enum_impls(EnumInput input);
+TokenStream generate_struct_impls(StructInput input, DeriveOptions options = {});
+TokenStream generate_enum_impls(EnumInput input, DeriveOptions options = {});
 
 // Building blocks shared by the generators (expand_blocks.cpp).
 

@@ -179,13 +179,13 @@ bool variant_uses_as_display(const VariantInput& variant) {
     return variant.attrs.display && variant.attrs.display->uses_as_display;
 }
 
-TokenStream generate_enum_impls(EnumInput input) {
+TokenStream generate_enum_impls(EnumInput input, DeriveOptions options) {
     const ImplGenerics generics = ImplGenerics::split(*input.input_generics);
     BoundCollector error_bounds;
 
     TokenStream methods;
     if (input.any_source()) methods.append(source_method(error_bounds, input));
-    if (input.any_backtrace()) methods.append(provide_method(input));
+    if (options.provide && input.any_backtrace()) methods.append(provide_method(input));
 
     std::optional<TokenStream> display;
     if (input.shows_display()) display = display_impl(input, generics);

@@ -120,6 +120,15 @@ TokenStream enum_offer(const FieldInput& backtrace, const TokenStream& request) 
     return out;
 }
 
+// The field a request is passed on to: the source field, or the one field of a transparent struct
+// or variant, whose `#[backtrace]` asks for the wrapped error's backtrace (the field is an error,
+// not a `Backtrace`, so offering it would not compile).
+const FieldInput* forwarded_field(const std::vector<FieldInput>& fields, const AttrSet& attrs,
+                                  const FieldInput* source) {
+    if (attrs.transparent && fields.size() == 1) return &fields.front();
+    return source;
+}
+
 // `Enum::Variant {m1: b1, m2: b2, ..} => { body }`; with no bindings `{..}`.
 TokenStream provide_arm(const Ident& enum_ident, const VariantInput& variant,
                         std::initializer_list<std::pair<const FieldMember*, std::string_view>>
@@ -155,7 +164,8 @@ TokenStream emit_provide_method(const TokenStream& request, TokenStream body) {
 TokenStream generate_struct_provide(const StructInput& input, const FieldInput& backtrace_field) {
     const TokenStream request = TokenStream().ident("request");
     TokenStream body;
-    if (const FieldInput* source = input.find_source_field()) {
+    if (const FieldInput* source =
+            forwarded_field(input.fields, input.attrs, input.find_source_field())) {
         body.append(provide_import()).append(struct_forward(*source, request));
         // A backtrace that is the source itself is offered by the source.
         if (!(source->member == backtrace_field.member)) {
@@ -170,7 +180,8 @@ TokenStream generate_struct_provide(const StructInput& input, const FieldInput& 
 TokenStream generate_provide_arm(const TokenStream& request, const Ident& enum_ident,
                                  const VariantInput& variant) {
     const FieldInput* backtrace = variant.find_backtrace_field();
-    const FieldInput* source = variant.find_source_field();
+    const FieldInput* source =
+        forwarded_field(variant.fields, variant.attrs, variant.find_source_field());
     if (backtrace == nullptr) return provide_arm(enum_ident, variant, {}, TokenStream());
 
     // A source that is also the backtrace (by `#[backtrace]`, or by its type) is bound once and

@@ -116,7 +116,7 @@ TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,
     return out;
 }
 
-TokenStream generate_struct_impls(StructInput input) {
+TokenStream generate_struct_impls(StructInput input, DeriveOptions options) {
     const ImplGenerics generics = ImplGenerics::split(*input.input_generics);
     BoundCollector error_bounds;
 
@@ -124,7 +124,7 @@ TokenStream generate_struct_impls(StructInput input) {
     if (std::optional<TokenStream> body = struct_source_body(input, error_bounds)) {
         methods.append(emit_source_method(std::move(*body)));
     }
-    if (const FieldInput* backtrace = input.find_backtrace_field()) {
+    if (const FieldInput* backtrace = options.provide ? input.find_backtrace_field() : nullptr) {
         methods.append(generate_struct_provide(input, *backtrace));
     }
 
