@@ -133,7 +133,7 @@ TEST(ExpandFallback, ErrorThenPlaceholderImplsThatKeepTheItemsGenerics) {
         std::string expected;
     };
     const Case cases[] = {
-        {"union U { a: bool }",
+        {"#[error(\"u\")] union U { a: bool }",
          compile_error("union as errors are not supported") +
              placeholders("", "U", "where for< 'workaround> U : ::core::fmt::Debug,", "")},
         // The item's predicates and the placeholder's share one where clause, with one comma
@@ -169,6 +169,57 @@ TEST(ExpandFallback, ErrorThenPlaceholderImplsThatKeepTheItemsGenerics) {
                           "")},
     };
     for (const Case& c : cases) EXPECT_EQ(derive(c.input), canon(c.expected)) << c.input;
+}
+
+std::string placeholder_from(std::string_view impl_params, std::string_view source,
+                             std::string_view ty, std::string_view where_clause) {
+    return expand_test::impl("impl " + std::string(impl_params) + " ::core::convert::From<" +
+                                 std::string(source) + "> for " + std::string(ty) + " " +
+                                 std::string(where_clause),
+                             "fn from(_: " + std::string(source) +
+                                 ") -> Self { ::core::unreachable!() }");
+}
+
+// After an error, the placeholders must not cause errors of their own: a `Display` only where
+// the user asked for the derive's (else a hand-written one would clash), and a `From` per source
+// type of a `#[from]` field (else every `?` converting from it fails too).
+TEST(ExpandFallback, PlaceholdersForWhatTheUserAskedFor) {
+    const std::string error_placeholder = expand_test::impl(
+        "impl std::error::Error for E where for< 'workaround> E : ::core::fmt::Debug,", "");
+    const std::string hand_written_display = expand_test::impl(
+        "impl std::error::Error for E where for< 'workaround> E : ::core::fmt::Debug + "
+        "::core::fmt::Display,",
+        "");
+    const std::string display_placeholder =
+        expand_test::impl("impl ::core::fmt::Display for E", kPlaceholderFmt);
+    struct Case {
+        std::string_view input;
+        std::string expected;  // after the compile error
+    };
+    const Case cases[] = {
+        // No `#[error]` anywhere: the user writes `Display` by hand, and the `Error` placeholder
+        // asks for it as it asks for `Debug`.
+        {"struct E { #[source] #[source] a: X }", hand_written_display},
+        {"union E { a: bool }", hand_written_display},
+        // One `From` per source type, deduplicated, an `Option` layer removed.
+        {"enum E { #[error(\"a\")] A(#[from] X), B { #[from] b: Option<X> }, "
+         "#[error(\"c\")] C(#[from] Y, u8) }",
+         error_placeholder + display_placeholder + placeholder_from("", "X", "E", "") +
+             placeholder_from("", "Y", "E", "")},
+        {"#[error(transparent)] struct E<T> where T: Clone { #[from] a: T, b: T }",
+         expand_test::impl("impl<T> std::error::Error for E<T> where T: Clone, "
+                           "for< 'workaround> E<T> : ::core::fmt::Debug,",
+                           "") +
+             expand_test::impl("impl<T> ::core::fmt::Display for E<T> where T: Clone",
+                               kPlaceholderFmt) +
+             placeholder_from("<T>", "T", "E<T>", "where T: Clone")},
+    };
+    for (const Case& c : cases) {
+        const std::string output = derive(c.input);
+        const size_t impls = output.find("# [ allow");
+        ASSERT_NE(impls, std::string::npos) << output;
+        EXPECT_EQ(output.substr(impls), canon(c.expected)) << c.input;
+    }
 }
 
 TEST(ExpandDriver, InputThatDoesNotParseGetsItsParseErrorAlone) {
