@@ -196,8 +196,9 @@ struct InheritCase {
 
 TEST(AstBuild, VariantsInheritTransparencyOnlyWithoutDisplay) {
     const InheritCase cases[] = {
-        {"#[error(\"x\")] enum E { #[error(transparent)] A(X) }",
-         {"#[error(\"x\")]/#[error(transparent)]"}},
+        // A transparent variant does not take the enum's display; the others do.
+        {"#[error(\"x\")] enum E { #[error(transparent)] A(X), B }",
+         {"/#[error(transparent)]", "#[error(\"x\")]/"}},
         {"#[error(transparent)] enum E { A(X), #[error(\"v\")] B, #[error( transparent )] C(X) }",
          {"/#[error(transparent)]", "#[error(\"v\")]/", "/#[error( transparent )]"}},
         {"enum E { A, #[error(transparent)] B(X) }", {"/", "/#[error(transparent)]"}},

@@ -102,8 +102,8 @@ TEST(ValidContainer, FieldAttributesAndDisplayWithTransparent) {
         {"#[error(transparent)] #[error(\"x\")] struct E(X);", kBoth, "#[error(\"x\")]"},
         {"#[from] #[error(transparent)] #[error(\"x\")] struct E(X);", kFromOnContainer, "#[from]"},
         {"enum E { #[error(\"x\")] #[error(transparent)] A(X) }", kBoth, "#[error(\"x\")]"},
-        // The variant holds a copy of the enum's display attribute, which is what is reported.
-        {"#[error(\"x\")] enum E { #[error(transparent)] A(X) }", kBoth, "#[error(\"x\")]"},
+        // A variant's own transparency wins over the enum's display.
+        {"#[error(\"x\")] enum E { #[error(transparent)] A(X), B }", "", ""},
         {"#[error(transparent)] #[error(\"x\")] enum E {}", kBoth, "#[error(\"x\")]"},
         {"#[error(\"x\")] enum E { #[error(\"y\")] A(X) }", "", ""},
     };

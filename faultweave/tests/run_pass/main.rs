@@ -2,6 +2,7 @@
 //! with a module per topic, so the suite links once.
 
 mod backtrace_stable;
+mod boxed_sources;
 mod display;
 mod format_args;
 mod from;

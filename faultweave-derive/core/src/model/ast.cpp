@@ -87,10 +87,11 @@ Result<StructInput> StructInput::build(const ParsedItem& item) {
 namespace {
 
 // A variant without a display attribute of its own shows the enum's, rewritten against the
-// variant's fields; the copy is taken even when the variant is transparent, so that validation
-// can reject the mix. Only a variant left without display inherits the enum's transparency.
+// variant's fields, unless it is transparent itself: its own attribute wins over the enum's
+// (real enums write the display on the enum and `#[error(transparent)]` on the one variant that
+// wraps another error). Only a variant left without display inherits the enum's transparency.
 void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
-    if (!variant.attrs.display && enum_attrs.display) {
+    if (!variant.attrs.display && !variant.attrs.transparent && enum_attrs.display) {
         variant.attrs.display = enum_attrs.display->clone();
     }
     if (variant.attrs.display) {
