@@ -101,6 +101,15 @@ TEST(RewriteFormat, FieldShorthandsBecomeNamedArguments) {
         {{"name"}, "{name}", "", "{name}", ", name = name.as_display()", {{0, Display}}, true, true},
         {{"r#type"}, "{r#type}", "", "{r_type}", ", r_type = r#type.as_display()", {{0, Display}},
          true, true},
+        // A keyword shorthand names the raw field; the binding is written raw, as declared.
+        {{"r#type"}, "{type}", "", "{r_type}", ", r_type = r#type.as_display()", {{0, Display}},
+         true, true},
+        {{"a", "r#match"}, "{match:?} {a}", "", "{r_match:?} {a}",
+         ", r_match = r#match, a = a.as_display()", {{0, Display}, {1, Debug}}, true, true},
+        // Identifiers follow the language's rules, not ASCII only.
+        {{"größe", "0"}, "{größe} {größe:?}", "", "{größe} {größe:?}",
+         ", größe = größe.as_display()", {{0, Debug}, {0, Display}}, true, true},
+        {{"größe"}, "{größe:?}!", "", "{größe:?}!", ", größe = größe", {{0, Debug}}, true, false},
         {{"0", "1", "2", "3", "4", "5", "6", "7"}, "{007}", "", "{_7}", ", _7 = _7.as_display()",
          {{7, Display}}, true, true},
         {{"0", "1"}, "{1:x} and {0}!", "", "{_1:x} and {_0}!",
@@ -146,7 +155,6 @@ TEST(RewriteFormat, ShorthandsThatNameNoField) {
         {{"0"}, "{4294967295}", "", "{4294967295}", "", {}, true, false},
         {{}, "{missing}", "", "{missing}", ", missing = missing", {}, true, false},
         {{}, "{missing", "", "{missing", ", missing = missing", {}, true, false},
-        {{"r#type"}, "{type}", "", "{type}", ", type = type", {}, true, false},
         {{"a"}, "{r#a}", "", "{r_a}", ", r_a = r#a", {}, true, false},
         {{"self"}, "{self:?}", "", "{self:?}", ", self = self", {{0, Debug}}, true, false},
     };
@@ -162,7 +170,6 @@ TEST(RewriteFormat, TextOutsideShorthandsIsCopied) {
         {{"0"}, "{}", ", x", "{}", ", x", {}, true, false},
         {{"0"}, "{:?} { 0}", ", x", "{:?} { 0}", ", x", {}, true, false},
         {{"0"}, "{{{0}}}", "", "{{{_0}}}", ", _0 = _0.as_display()", {{0, Display}}, true, true},
-        {{"é"}, "{é}", "", "{é}", "", {}, true, false},
         {{"0"}, "say \"{0}\"\n", "", "say \"{_0}\"\n", ", _0 = _0.as_display()", {{0, Display}},
          true, true},
     };
@@ -253,7 +260,8 @@ TEST(ReadRuns, IdentRun) {
         {"abc}", "abc", "}"},       {"a1_b-c", "a1_b", "-c"}, {"name", "name", ""},
         {"r#type:?}", "r#type", ":?}"}, {"_", "_", ""},       {"self}", "self", "}"},
         {"r}", "r", "}"},           {"r#}", "", "}"},          {"r#0", "", ""},
-        {"r#self}", "", "}"},
+        {"r#self}", "", "}"},       {"größe:?}", "größe", ":?}"}, {"_ü", "_ü", ""},
+        {"né€", "né", "€"},
     };
     for (const RunCase& c : cases) {
         std::string_view rest = c.text;

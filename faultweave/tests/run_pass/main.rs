@@ -9,6 +9,7 @@ mod from;
 mod generics;
 mod macro_made;
 mod macros;
+mod names;
 mod runtime_helpers;
 mod shadowing;
 mod source;

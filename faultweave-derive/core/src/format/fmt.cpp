@@ -15,13 +15,19 @@
 #include "model/attr.h"
 #include "format/named_args.h"
 #include "token/lexer.h"
+#include "token/unicode.h"
 
 namespace fw {
 namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+// Whether an identifier starts at the front of `text`, by the language's rules (`größe` is one).
+bool starts_ident(std::string_view text) {
+    size_t len = 0;
+    return is_ident_start(decode_utf8(text, 0, &len));
+}
+
 
 // Decimal digits as an unsigned 32-bit value, leading zeros allowed; none when it does not fit.
 std::optional<uint32_t> parse_index(std::string_view digits) {
@@ -103,6 +109,14 @@ private:
         return std::nullopt;
     }
 
+    // A named shorthand names the field of that identifier; a plain one also the field declared
+    // raw (`{type}` the field `r#type`, since `type` alone cannot be written as a binding).
+    std::optional<uint32_t> position_of_name(const std::string& name) const {
+        std::optional<uint32_t> exact = position_of(FieldMember::named_member(Ident{name, span_}));
+        if (exact || name.starts_with("r#")) return exact;
+        return position_of(FieldMember::named_member(Ident{"r#" + name, span_}));
+    }
+
     // Right after a `{`; false when the walk must stop.
     bool placeholder() {
         char first = rest_.front();
@@ -118,13 +132,18 @@ private:
             return shorthand(Ident{"_" + std::to_string(*index), Span::located_at(span_)},
                              position);
         }
-        if (is_ascii_letter(first) || first == '_') {
+        if (starts_ident(rest_)) {
             std::optional<Ident> ident = read_ident_run(rest_);
             if (!ident) return false;
-            std::optional<uint32_t> position = position_of(FieldMember::named_member(*ident));
-            // A field's binding is the derive's, made with call-site hygiene; any other name is
-            // the user's, resolved where the format string was written.
-            ident->span = position ? Span::located_at(span_) : span_;
+            std::optional<uint32_t> position = position_of_name(ident->text);
+            // A field's binding is the derive's, spelled as the field is declared and made with
+            // call-site hygiene; any other name is the user's, resolved where the format string
+            // was written.
+            if (position) {
+                return shorthand(Ident{fields_[*position].member.ident.text, Span::located_at(span_)},
+                                 position);
+            }
+            ident->span = span_;
             return shorthand(*ident, position);
         }
         return true;  // `{}`, `{:?}`, `{ 0}`: no shorthand; the walk goes on from this character
@@ -179,7 +198,8 @@ std::string_view read_digit_run(std::string_view& rest) {
 
 std::optional<Ident> read_ident_run(std::string_view& rest) {
     size_t n = rest.starts_with("r#") ? 2 : 0;
-    while (n < rest.size() && is_ident_char(rest[n])) ++n;
+    size_t len = 0;
+    while (n < rest.size() && is_ident_continue(decode_utf8(rest, n, &len))) n += len;
     std::string_view text = rest.substr(0, n);
     rest.remove_prefix(n);
     std::string ident;

@@ -15,8 +15,9 @@ namespace fw {
 
 // Reads the ASCII digits at the front of `rest`, advancing it.
 std::string_view read_digit_run(std::string_view& rest);
-// Reads the identifier (with a leading `r#`) at the front of `rest`, advancing it; none when the
-// text does not form exactly one identifier token.
+// Reads the identifier (with a leading `r#`; its characters by the language's identifier rules,
+// not ASCII only) at the front of `rest`, advancing it; none when the text does not form exactly
+// one identifier token.
 std::optional<Ident> read_ident_run(std::string_view& rest);
 
 }  // namespace fw
