@@ -375,5 +375,36 @@ TEST(ExpandOptions, WithoutTheUnstableErrorApiABacktraceFieldIsPlainData) {
     }
 }
 
+// A field type that a `macro_rules!` macro substituted (`$ty:ty`) arrives in an invisible group;
+// it must be read as the type written out: `Option` and `Backtrace` recognised, type parameters
+// found for the inferred bounds, borrowed sources rejected.
+TEST(ExpandMacroMade, SubstitutedFieldTypesAreReadAsWrittenOut) {
+    struct Case {
+        std::string_view head;
+        std::vector<std::pair<std::string_view, std::string_view>> fields;  // (name, type)
+    };
+    const Case cases[] = {
+        {"#[error(\"e\")] struct S<T>", {{"#[source] a", "Option<T>"}, {"b", "Backtrace"}}},
+        {"#[error(\"{a}\")] struct S<T>", {{"a", "T"}, {"#[from] b", "Option<Box<T> >"}}},
+        {"#[error(\"e\")] struct S<'a>", {{"#[source] a", "&'a X"}}},
+    };
+    for (const Case& c : cases) {
+        std::string written_body;
+        TokenStream body;
+        for (const auto& [name, ty] : c.fields) {
+            body.append(test::lex_source(std::string(name) + ":").tokens);
+            body.push(TokenTree::group(Delimiter::None, test::lex_source(ty).tokens));
+            body.punct(",");
+            written_body += std::string(name) + ": " + std::string(ty) + ", ";
+        }
+        TokenStream macro_made = test::lex_source(c.head).tokens;
+        macro_made.braces(std::move(body));
+        Result<ParsedItem> item = parse_derive_input(macro_made);
+        ASSERT_TRUE(item.ok()) << c.head;
+        const std::string written = std::string(c.head) + " { " + written_body + "}";
+        EXPECT_EQ(run_derive(*item).to_string(), derive(written)) << written;
+    }
+}
+
 }  // namespace
 }  // namespace fw

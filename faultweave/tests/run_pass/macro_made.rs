@@ -105,6 +105,28 @@ macro_rules! struct_attrs_from_caller {
 
 struct_attrs_from_caller!(#[error("code {1}")] TupleSource(io::Error));
 
+// Field types substituted as `$ty:ty` fragments: a type parameter still gets its inferred bound,
+// an `Option` source is still looked into.
+macro_rules! typed_fields {
+    ($name:ident<$param:ident> { $($field:ident: $ty:ty),* }) => {
+        #[derive(Error, Debug)]
+        #[error("value {value}")]
+        struct $name<$param> {
+            $($field: $ty,)*
+        }
+    };
+}
+
+typed_fields!(Generic<T> { value: T, source: Option<io::Error> });
+
+#[test]
+fn substituted_field_types() {
+    let some = Generic { value: 1.5, source: Some(io::Error::other("cause")) };
+    assert_eq!(some.to_string(), "value 1.5");
+    assert_eq!(some.source().unwrap().to_string(), "cause");
+    assert!(Generic { value: "v", source: None }.source().is_none());
+}
+
 #[test]
 fn format_string_and_fields_from_different_sides() {
     let named = NamedFromCaller { code: 7, cause: io::Error::other("inner") };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "expand/expand.h"
+#include "model/prop.h"
 
 namespace fw {
 
@@ -158,7 +159,8 @@ std::optional<TokenStream> as_display_import(bool uses_as_display) {
     return import;
 }
 
-const Type* option_type_argument(const Type& ty) {
+const Type* option_type_argument(const Type& written) {
+    const Type& ty = without_invisible_groups(written);
     // Any path whose last segment is `Option`: the earlier segments and a qualified self are not
     // looked at, so `std::option::Option<T>` and a re-exported `Option<T>` both qualify.
     if (!ty.is_path()) return nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/prop.h"
 #include "syntax/parse_stream.h"
 #include "syntax/parser.h"
 #include "token/error.h"
@@ -36,7 +37,8 @@ bool ParamScope::contains(std::string_view text) const {
 
 // Only path types are looked into: references, pointers, tuples, arrays, slices and trait objects
 // count as mentioning no parameter, and so get no inferred bound.
-bool ParamScope::mentioned_in(const Type& ty) const {
+bool ParamScope::mentioned_in(const Type& written) const {
+    const Type& ty = without_invisible_groups(written);
     if (!ty.is_path()) return false;
     bool found = ty.qself.empty() && ty.path.is_single_ident() &&
                  contains(ty.path.segments.front().ident.text);

@@ -60,7 +60,15 @@ Span marker_path_span(const Attribute& attr) { return attr.path.segments.front()
 
 }  // namespace
 
-bool type_is_backtrace(const Type& ty) {
+const Type& without_invisible_groups(const Type& ty) {
+    const Type* inner = &ty;
+    // The parser gives a group exactly one element type.
+    while (inner->kind == Type::Kind::Group && !inner->elems.empty()) inner = &inner->elems.front();
+    return *inner;
+}
+
+bool type_is_backtrace(const Type& written) {
+    const Type& ty = without_invisible_groups(written);
     if (!ty.is_path() || ty.path.segments.empty()) return false;
     const PathSegment& last = ty.path.segments.back();
     if (last.ident.text != "Backtrace") return false;

@@ -129,7 +129,8 @@ Status check_field_list_attrs(const std::vector<FieldInput>& fields) {
     return Ok{};
 }
 
-bool mentions_non_static_lifetime(const Type& ty) {
+bool mentions_non_static_lifetime(const Type& written) {
+    const Type& ty = without_invisible_groups(written);
     if (ty.kind == Type::Kind::Reference) return ty.lifetime && names_non_static(*ty.lifetime);
     if (!ty.is_path() || ty.path.segments.empty()) return false;
     // A syntactic test: the last segment's arguments only; earlier segments and a qualified
