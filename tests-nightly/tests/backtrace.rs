@@ -346,3 +346,40 @@ fn backtrace_on_a_transparent_field_is_the_wrapped_errors() {
     let TransparentMarkedVariants::Own(trace) = &own else { unreachable!() };
     assert!(provides(&own, trace));
 }
+
+// Errors whose tokens a `macro_rules!` macro mixes: the fields (and so the spans of the forwarding
+// statements) come from the caller, the derive from the macro's body.
+macro_rules! fields_from_caller {
+    ($name:ident { $($field:ident: $ty:ty),* }, $enum:ident) => {
+        #[derive(Error, Debug)]
+        #[error("struct")]
+        struct $name {
+            $($field: $ty,)*
+        }
+
+        #[derive(Error, Debug)]
+        enum $enum {
+            #[error("variant")]
+            Variant { $($field: $ty,)* },
+            #[error(transparent)]
+            Transparent(#[backtrace] Traced),
+        }
+    };
+}
+
+fields_from_caller!(MacroMade { source: Option<Traced>, own: Backtrace }, MacroMadeVariants);
+
+#[test]
+fn macro_made_errors_forward_and_offer() {
+    let some = MacroMade { source: Some(traced()), own: Backtrace::capture() };
+    assert!(provides(&some, &some.source.as_ref().unwrap().backtrace));
+    let none = MacroMade { source: None, own: Backtrace::capture() };
+    assert!(provides(&none, &none.own));
+
+    let variant = MacroMadeVariants::Variant { source: Some(traced()), own: Backtrace::capture() };
+    let MacroMadeVariants::Variant { source: Some(inner), .. } = &variant else { unreachable!() };
+    assert!(provides(&variant, &inner.backtrace));
+    let transparent = MacroMadeVariants::Transparent(traced());
+    let MacroMadeVariants::Transparent(inner) = &transparent else { unreachable!() };
+    assert!(provides(&transparent, &inner.backtrace));
+}
