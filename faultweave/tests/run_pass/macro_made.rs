@@ -25,6 +25,20 @@ macro_rules! fields_in_body {
 
 fields_in_body!(NamedFromCaller, "code {code}, {:?} [{}]", .code, self.code + 1);
 
+// An extra argument passed as an `$arg:expr` fragment, which reaches the derive as one opaque
+// operand: its `self` still names the generated method's receiver.
+macro_rules! expr_argument {
+    ($name:ident, $arg:expr) => {
+        #[derive(Error, Debug)]
+        #[error("twice {}", $arg)]
+        struct $name {
+            code: u8,
+        }
+    };
+}
+
+expr_argument!(ExprFromCaller, self.code * 2);
+
 // The same for positional fields: `{0}` binds at the format string, `.1` at the caller's index.
 macro_rules! tuple_in_body {
     ($name:ident, $($display:tt)*) => {
@@ -133,6 +147,7 @@ fn format_string_and_fields_from_different_sides() {
     assert_eq!(named.to_string(), "code 7, 7 [8]");
     assert_eq!(named.source().unwrap().to_string(), "inner");
     assert_eq!(PositionalFromCaller(3, 4).to_string(), "3/4");
+    assert_eq!(ExprFromCaller { code: 21 }.to_string(), "twice 42");
     assert_eq!(FieldFromCaller { value: -2 }.to_string(), "value -2 is -2");
     assert_eq!(IndexFromCaller(5).to_string(), "10 then 5");
     let tuple = TupleSource(io::Error::other("cause"), 9);
