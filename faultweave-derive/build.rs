@@ -121,8 +121,9 @@ fn groups(sources: &[PathBuf], count: usize) -> Vec<Vec<PathBuf>> {
 /// `RUSTC_BOOTSTRAP=1`), which the runtime crate's build script probes the same way.
 fn probe_member_access() {
     const PROBE: &str = "#![feature(error_generic_member_access)]\n\
-        pub fn probe<'a>(e: &'a dyn std::error::Error, b: &'a std::backtrace::Backtrace, \
-        r: &mut std::error::Request<'a>) { e.provide(r); r.provide_ref::<std::backtrace::Backtrace>(b); }\n";
+        use std::backtrace::Backtrace;\n\
+        pub fn probe<'a>(e: &'a dyn std::error::Error, b: &'a Backtrace, \
+        r: &mut std::error::Request<'a>) { e.provide(r); r.provide_ref::<Backtrace>(b); }\n";
     println!("cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP");
     println!("cargo:rustc-check-cfg=cfg(faultweave_nightly)");
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("set by cargo"));
