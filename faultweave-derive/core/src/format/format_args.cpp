@@ -7,25 +7,18 @@
 
 #include "format/format_args.h"
 #include "model/attr.h"
+#include "token/keywords.h"
 
 namespace fw {
 
 namespace {
 
-constexpr std::string_view kExprStartKeywords[] = {
-    "break", "continue", "if", "in", "match", "mut", "return", "while",
-};
 // Each character counts alone, joint or not, so `==`, `&&` and `->` all begin an expression.
 constexpr std::string_view kExprStartPuncts = "+&!^,/=><|%;*-";
 
 // Whether the token after `tree` begins an expression.
 bool starts_expression(const TokenTree& tree) {
-    if (tree.is_ident()) {
-        for (std::string_view keyword : kExprStartKeywords) {
-            if (tree.text == keyword) return true;
-        }
-        return false;
-    }
+    if (tree.is_ident()) return keyword_starts_expr(tree.text);
     return tree.is_punct() && kExprStartPuncts.find(tree.ch) != std::string_view::npos;
 }
 
@@ -59,7 +52,7 @@ bool read_nested_shorthand(ParseStream& input, TokenStream& out) {
 // there was one. Only a malformed positional index fails.
 Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
     const TokenTree* after = input.peek(1);
-    if (after && after->is_ident() && after->text != "_" && !is_reserved_keyword(after->text)) {
+    if (after && after->is_ident() && !is_reserved_word(after->text)) {
         input.next_tree();  // the identifier itself is copied as the next token
         return true;
     }

@@ -2,6 +2,7 @@
 // generic arguments they carry.
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
+#include "token/keywords.h"
 
 namespace fw {
 namespace grammar {
