@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/ast.h"
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 
@@ -243,19 +244,19 @@ struct FailureCase {
 
 TEST(AstBuild, ReportsTheFirstProblemInSourceOrder) {
     const FailureCase cases[] = {
-        {"union U { a: u8 }", "union as errors are not supported", "union U { a: u8 }"},
-        {"#[error(42)] pub union U<T> { #[source(x)] a: T }", "union as errors are not supported",
+        {"union U { a: u8 }", diag::union_not_supported, "union U { a: u8 }"},
+        {"#[error(42)] pub union U<T> { #[source(x)] a: T }", diag::union_not_supported,
          "#[error(42)] pub union U<T> { #[source(x)] a: T }"},
         {"#[error(42)] struct S { #[source(x)] a: E }", "expected string literal or `transparent`",
          "42"},
         {"struct S { a: E, #[source] #[source] b: E, #[error()] c: E }",
-         "duplicate #[source] attribute", "#[source]", 1},
+         diag::duplicate_source, "#[source]", 1},
         {"#[error = \"x\"] enum E { #[error(1)] A }", "expected parentheses: #[error(...)]", "="},
         {"enum E { #[error(1)] A, #[error(2)] B }", "expected string literal or `transparent`",
          "1"},
-        {"enum E { A { #[backtrace = 1] a: B }, #[error(2)] B }", "unexpected token in attribute",
+        {"enum E { A { #[backtrace = 1] a: B }, #[error(2)] B }", diag::unexpected_token_in_attribute,
          "="},
-        {"#[error(\"x\")] enum E { A(#[from] #[from] X) }", "duplicate #[from] attribute",
+        {"#[error(\"x\")] enum E { A(#[from] #[from] X) }", diag::duplicate_from,
          "#[from]", 1},
         {"enum E { #[error(\"a\", .0usize)] A(u8) }", "expected unsuffixed integer", "0usize"},
     };

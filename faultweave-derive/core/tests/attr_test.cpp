@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/attr.h"
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 
@@ -170,15 +171,15 @@ struct FailureCase {
 
 TEST(AttrCollect, ReportsTheFirstFaultyAttribute) {
     const FailureCase cases[] = {
-        {"#[source] #[source]", "duplicate #[source] attribute", "#[source]", 1},
-        {"#[backtrace] #[backtrace]", "duplicate #[backtrace] attribute", "#[backtrace]", 1},
-        {"#[from] #[from(x)] #[from]", "duplicate #[from] attribute", "#[from]", 1},
-        {"#[source(x)]", "unexpected token in attribute", "("},
-        {"#[source[x]]", "unexpected token in attribute", "[", 1},
-        {"#[source = x]", "unexpected token in attribute", "="},
-        {"#[backtrace{}]", "unexpected token in attribute", "{", 1},
-        {"#[backtrace = \"x\"]", "unexpected token in attribute", "="},
-        {"#[source] #[source(x)]", "unexpected token in attribute", "("},
+        {"#[source] #[source]", diag::duplicate_source, "#[source]", 1},
+        {"#[backtrace] #[backtrace]", diag::duplicate_backtrace, "#[backtrace]", 1},
+        {"#[from] #[from(x)] #[from]", diag::duplicate_from, "#[from]", 1},
+        {"#[source(x)]", diag::unexpected_token_in_attribute, "("},
+        {"#[source[x]]", diag::unexpected_token_in_attribute, "[", 1},
+        {"#[source = x]", diag::unexpected_token_in_attribute, "="},
+        {"#[backtrace{}]", diag::unexpected_token_in_attribute, "{", 1},
+        {"#[backtrace = \"x\"]", diag::unexpected_token_in_attribute, "="},
+        {"#[source] #[source(x)]", diag::unexpected_token_in_attribute, "("},
         {"#[error]", "expected attribute arguments in parentheses: #[error(...)]", "error"},
         {"#[error = \"x\"]", "expected parentheses: #[error(...)]", "="},
         {"#[error(42)]", "expected string literal or `transparent`", "42"},
@@ -187,14 +188,14 @@ TEST(AttrCollect, ReportsTheFirstFaultyAttribute) {
         {"#[error(x, \"y\")]", "expected string literal or `transparent`", "x"},
         {"#[error()]", "unexpected end of input, expected string literal or `transparent`", ")"},
         {"#[error[]]", "unexpected end of input, expected string literal or `transparent`", "]"},
-        {"#[error(\"a\")] #[error(\"b\")]", "only one #[error(...)] attribute is allowed",
+        {"#[error(\"a\")] #[error(\"b\")]", diag::duplicate_display,
          "#[error(\"b\")]"},
         {"#[error(\"a\")] #[error(\"b\", .0u8)]", "expected unsuffixed integer", "0u8"},
         {"#[error(transparent)] #[error(transparent, x)]",
-         "duplicate #[error(transparent)] attribute", "#[error(transparent, x)]"},
+         diag::duplicate_transparent, "#[error(transparent, x)]"},
         {"#[error(transparent, x)]", "unexpected token", ","},
         {"#[error(transparent x)]", "unexpected token", "x"},
-        {"#[source(x)] #[error(42)]", "unexpected token in attribute", "("},
+        {"#[source(x)] #[error(42)]", diag::unexpected_token_in_attribute, "("},
         {"#[error(42)] #[source(x)]", "expected string literal or `transparent`", "42"},
         {"#[error(\"{}\", .4294967296)]", "number too large to fit in target type",
          "4294967296"},
@@ -224,7 +225,7 @@ TEST(AttrCollect, TransparentKeywordMatchesTheBareIdentifierOnly) {
             EXPECT_EQ(source.map.covered(keyword->span), "transparent");
             EXPECT_TRUE(input.is_empty());
         } else {
-            EXPECT_EQ(keyword.error().message(), "expected `transparent`") << text;
+            EXPECT_EQ(keyword.error().message(), diag::expected_transparent) << text;
         }
     }
     EXPECT_EQ(TransparentKeyword::display(), "`transparent`");

@@ -41,7 +41,8 @@ std::set<std::string_view> rows_of_kind(std::string_view kind) {
 }
 
 TEST(Keywords, TableMatchesTheLanguageLists) {
-    EXPECT_EQ(rows_of_kind("Strict"), std::set<std::string_view>(std::begin(kStrict), std::end(kStrict)));
+    EXPECT_EQ(rows_of_kind("Strict"),
+              std::set<std::string_view>(std::begin(kStrict), std::end(kStrict)));
     EXPECT_EQ(rows_of_kind("Reserved"),
               std::set<std::string_view>(std::begin(kReserved), std::end(kReserved)));
     EXPECT_EQ(rows_of_kind("Underscore"), std::set<std::string_view>{"_"});

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
 #include "token/keywords.h"
 #include "token/literal.h"
@@ -315,7 +316,7 @@ Result<bool> take_input(const ScanTransition& t, uint32_t depth, ParseStream& in
 }
 
 SpannedError unsupported(const ParseStream& input) {
-    return input.error("unsupported expression");
+    return input.error(diag::unsupported_expression);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // format strings are already rewritten against their own fields.
 #include "model/ast.h"
 
+#include "model/diagnostics.h"
 #include "model/generics.h"
 
 namespace fw {
@@ -133,7 +134,7 @@ Result<ErrorInput> ErrorInput::build(const ParsedItem& item) {
         case ParsedItem::Kind::Union:
             // Checked before any attribute is read, so it wins over attribute errors.
             return SpannedError(item.range.first_span(), item.range.last_span(),
-                                "union as errors are not supported");
+                                diag::union_not_supported);
     }
     unreachable();
 }
