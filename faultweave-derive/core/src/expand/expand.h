@@ -42,6 +42,9 @@ void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident
 TokenStream fields_pattern(const std::vector<FieldInput>& fields);
 Ident positional_binding(const FieldMember& member);
 TokenStream emit_source_method(TokenStream body);
+// `use faultweave::__private::helper as _;`: brings one of the runtime's helper traits into scope
+// for its method syntax without naming it.
+TokenStream private_import(std::string_view helper);
 std::optional<TokenStream> as_display_import(bool uses_as_display);
 const Type* option_type_argument(const Type& ty);
 bool type_is_option(const Type& ty);

@@ -106,7 +106,7 @@ void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident
 Ident positional_binding(const FieldMember& member) {
     // Every member of a tuple field list is positional; a named one here is a broken invariant.
     if (member.named) unreachable();
-    return Ident{"_" + std::to_string(member.index), member.span};
+    return positional_binding(member.index, member.span);
 }
 
 TokenStream fields_pattern(const std::vector<FieldInput>& fields) {
@@ -137,21 +137,23 @@ TokenStream emit_source_method(TokenStream body) {
     append_path(method, {"core", "option", "Option"}, true);
     method.punct("<").punct("&").parens(std::move(dyn_error)).punct(">");
 
-    TokenStream block;
-    block.ident("use");
-    append_path(block, {"faultweave", "__private", "AsDynError"}, false);
-    block.ident("as").ident("_").punct(";").append(body);
+    TokenStream block = private_import("AsDynError");
+    block.append(body);
     method.braces(std::move(block));
     return method;
 }
 
-std::optional<TokenStream> as_display_import(bool uses_as_display) {
-    if (!uses_as_display) return std::nullopt;
+TokenStream private_import(std::string_view helper) {
     TokenStream import;
     import.ident("use");
-    append_path(import, {"faultweave", "__private", "AsDisplay"}, false);
+    append_path(import, {"faultweave", "__private", helper}, false);
     import.ident("as").ident("_").punct(";");
     return import;
+}
+
+std::optional<TokenStream> as_display_import(bool uses_as_display) {
+    if (!uses_as_display) return std::nullopt;
+    return private_import("AsDisplay");
 }
 
 const Type* option_type_argument(const Type& ty) {

@@ -28,13 +28,7 @@ void append_offer_call(TokenStream& out, const TokenStream& request, TokenStream
     out.punct(">").parens(std::move(argument)).punct(";");
 }
 
-TokenStream provide_import() {
-    TokenStream import;
-    import.ident("use");
-    append_path(import, {"faultweave", "__private", "FaultweaveProvide"}, false);
-    import.ident("as").ident("_").punct(";");
-    return import;
-}
+TokenStream provide_import() { return private_import("FaultweaveProvide"); }
 
 // `&self.member`; `self` and `.` at `span`, the member with its own span.
 TokenStream self_member_ref(const FieldMember& member, Span span = Span::call_site()) {

@@ -115,7 +115,7 @@ private:
                 out_.append(digits);  // a positional argument of the attribute's own
                 return true;
             }
-            return shorthand(Ident{"_" + std::to_string(*index), span_}, position);
+            return shorthand(positional_binding(*index, span_), position);
         }
         if (is_ascii_letter(first) || first == '_') {
             std::optional<Ident> ident = read_ident_run(rest_);

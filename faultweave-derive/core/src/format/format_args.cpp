@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "format/format_args.h"
+#include "model/ast.h"
 #include "model/attr.h"
 #include "token/keywords.h"
 
@@ -20,10 +21,6 @@ constexpr std::string_view kExprStartPuncts = "+&!^,/=><|%;*-";
 bool starts_expression(const TokenTree& tree) {
     if (tree.is_ident()) return keyword_starts_expr(tree.text);
     return tree.is_punct() && kExprStartPuncts.find(tree.ch) != std::string_view::npos;
-}
-
-TokenTree positional_binding(uint32_t index, Span span) {
-    return TokenTree::ident("_" + std::to_string(index), span);
 }
 
 // `.N.M` arrives as a dot and the float literal `N.M`. Accepted only when the literal splits into
@@ -42,7 +39,7 @@ bool read_nested_shorthand(ParseStream& input, TokenStream& out) {
     Result<FieldIndex> inner = parse_field_index_text(second, literal.span);
     if (!outer.ok() || !inner.ok()) return false;
     input.advance_to(fork);
-    out.push(positional_binding(outer->value, literal.span));
+    positional_binding(outer->value, literal.span).append_to(out);
     out.push(TokenTree::punct('.', Spacing::Alone, literal.span));
     out.integer(inner->value, literal.span);
     return true;
@@ -60,7 +57,7 @@ Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
         input.next_tree();
         FieldIndex index;
         FW_TRY_ASSIGN(index, parse_field_index(input));
-        out.push(positional_binding(index.value, index.span));
+        positional_binding(index.value, index.span).append_to(out);
         return true;
     }
     if (peek_lit_float(input, 1)) return read_nested_shorthand(input, out);

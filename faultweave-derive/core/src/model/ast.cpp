@@ -3,6 +3,8 @@
 // format strings are already rewritten against their own fields.
 #include "model/ast.h"
 
+#include <string>
+
 #include "model/diagnostics.h"
 #include "model/generics.h"
 
@@ -18,6 +20,10 @@ void FieldMember::append_to(TokenStream& out) const {
 
 Span member_span(const FieldMember& member) {
     return member.named ? member.ident.span : member.span;
+}
+
+Ident positional_binding(uint32_t index, Span span) {
+    return Ident{"_" + std::to_string(index), span};
 }
 
 std::optional<Span> AttrSet::display_span() const {

@@ -37,6 +37,10 @@ struct FieldMember {
 
 Span member_span(const FieldMember& member);
 
+// The name generated code binds a positional field to: `_N` for index N, at `span`. The format
+// rewrite names a positional field by this same identifier.
+Ident positional_binding(uint32_t index, Span span);
+
 struct FieldInput {
     AttrSet attrs;
     FieldMember member;
