@@ -13,13 +13,8 @@
 namespace fw {
 namespace {
 
-TokenStream tokens_of(std::string_view text) { return test::lex_source(text).tokens; }
-
-std::string rest_of(ParseStream& input) {
-    TokenStream rest;
-    while (!input.is_empty()) rest.push(input.next_tree());
-    return rest.to_string();
-}
+using test::rest_of;
+using test::tokens_of;
 
 // The number of transitions that each state is listed with; a dropped or duplicated row shows.
 TEST(ScanTable, EveryStateHoldsItsListedTransitions) {
