@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
 #include "syntax/parser.h"
 #include "model_support.h"
 #include "test_support.h"

@@ -1,9 +1,13 @@
 // The derive driver: build the model, check it, generate; after the first error, that error and
 // placeholder impls instead.
+#include "expand/expand.h"
+
 #include <utility>
 #include <variant>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
+#include "expand/expand_enum.h"
+#include "expand/expand_struct.h"
 
 namespace fw {
 

@@ -1,9 +1,9 @@
 // The pieces every generator prints the same way: the impl prelude, destructuring patterns, the
 // head of the `source` method, the `AsDisplay` import, and the recognition of `Option<T>` fields.
+#include "expand/expand_blocks.h"
+
 #include <string>
 #include <utility>
-
-#include "expand/expand.h"
 
 namespace fw {
 

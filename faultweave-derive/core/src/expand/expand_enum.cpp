@@ -1,8 +1,12 @@
 // The impls of an enum: every per-item piece of the struct generator becomes one match arm per
 // variant, and the where-clause bounds of each impl are gathered across all arms.
+#include "expand/expand_enum.h"
+
 #include <utility>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
+#include "expand/expand_from.h"
+#include "expand/expand_provide.h"
 
 namespace fw {
 
@@ -23,6 +27,8 @@ TokenStream binding_pattern(const FieldMember& member, std::string_view binding,
     return TokenStream().braces(std::move(content));
 }
 
+// `Enum::Variant {m: transparent} => std::error::Error::source(transparent.as_dyn_error()),`,
+// the forwarding call at the `transparent` keyword.
 TokenStream transparent_source_arm(BoundCollector& error_bounds, const Ident& enum_ident,
                                    const VariantInput& variant, Span keyword) {
     const FieldInput& field = only_field(variant);
@@ -38,6 +44,8 @@ TokenStream transparent_source_arm(BoundCollector& error_bounds, const Ident& en
     return arm;
 }
 
+// `Enum::Variant {m: source, ..} => ::core::option::Option::Some(source.as_dyn_error()),`, with
+// `.as_ref()?` before `.as_dyn_error()` for an `Option` source.
 TokenStream field_source_arm(BoundCollector& error_bounds, const Ident& enum_ident,
                              const VariantInput& variant, const FieldInput& field) {
     if (field.mentions_type_param) error_bounds.add(strip_option(*field.ty), static_error_bound());
@@ -53,6 +61,7 @@ TokenStream field_source_arm(BoundCollector& error_bounds, const Ident& enum_ide
     return arm;
 }
 
+// `Enum::Variant {..} => ::core::option::Option::None,`
 TokenStream none_source_arm(const Ident& enum_ident, const VariantInput& variant) {
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
@@ -62,6 +71,8 @@ TokenStream none_source_arm(const Ident& enum_ident, const VariantInput& variant
     return arm;
 }
 
+// `fn source(&self) -> .. { use faultweave::__private::AsDynError as _;
+//      #[allow(deprecated)] match self { arms } }`
 TokenStream source_method(BoundCollector& error_bounds, const EnumInput& input) {
     TokenStream arms;
     for (const VariantInput& variant : input.variants) {
@@ -73,6 +84,7 @@ TokenStream source_method(BoundCollector& error_bounds, const EnumInput& input) 
     return emit_source_method(std::move(body));
 }
 
+// `fn provide<'_request>(..) { #[allow(deprecated)] match self { arms } }`
 TokenStream provide_method(const EnumInput& input) {
     const TokenStream request = TokenStream().ident("request");
     TokenStream arms;
@@ -85,6 +97,10 @@ TokenStream provide_method(const EnumInput& input) {
     return emit_provide_method(request, std::move(body));
 }
 
+// `impl<..> ::core::fmt::Display for Enum<..> where .. { fn fmt(..) -> ::core::fmt::Result {
+//      [use faultweave::__private::AsDisplay as _;]
+//      #[allow(unused_variables, deprecated, clippy::used_underscore_binding)]
+//      match self { arm, arm, } } }`, `match *self {}` for an enum without variants.
 TokenStream display_impl(const EnumInput& input, const ImplGenerics& generics) {
     BoundCollector display_bounds;
     bool uses_as_display = false;
@@ -176,6 +192,7 @@ bool variant_uses_as_display(const VariantInput& variant) {
     return variant.attrs.display && variant.attrs.display->uses_as_display;
 }
 
+// The `Error` impl; the `Display` impl when the enum shows one; a `From` impl per `#[from]` variant.
 TokenStream generate_enum_impls(EnumInput input) {
     const ImplGenerics generics = ImplGenerics::split(*input.input_generics);
     BoundCollector error_bounds;

@@ -1,8 +1,10 @@
 // `From` impls for `#[from]` fields: the value is built from the source alone, with a freshly
 // captured backtrace where the struct or variant has a backtrace field besides the source.
+#include "expand/expand_from.h"
+
 #include <utility>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
 
 namespace fw {
 

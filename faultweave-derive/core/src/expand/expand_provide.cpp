@@ -2,9 +2,11 @@
 //
 // A forwarding statement is spanned at the source field's member, so that a source type which
 // cannot take the request is reported at that field.
+#include "expand/expand_provide.h"
+
 #include <utility>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
 
 namespace fw {
 
@@ -77,6 +79,8 @@ TokenStream struct_offer(const FieldInput& backtrace, const TokenStream& request
 
 // The enum forms work on the pattern bindings. The `source` that reads the binding stays at the
 // call site, where the binding was made.
+// `source.faultweave_provide(request);` or
+// `if let ::core::option::Option::Some(source) = source { source.faultweave_provide(request); }`
 TokenStream enum_forward(const FieldInput& source, const TokenStream& request) {
     const Span span = member_span(source.member);
     TokenStream out;
@@ -95,6 +99,7 @@ TokenStream enum_forward(const FieldInput& source, const TokenStream& request) {
     return out;
 }
 
+// `request.provide_ref::<std::backtrace::Backtrace>(backtrace);` or its `if let` form.
 TokenStream enum_offer(const FieldInput& backtrace, const TokenStream& request) {
     TokenStream out;
     if (!type_is_option(*backtrace.ty)) {

@@ -1,14 +1,19 @@
 // The impls of a struct: `Error` with its `source` and `provide` methods, `Display`, and `From`.
+#include "expand/expand_struct.h"
+
 #include <utility>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
+#include "expand/expand_from.h"
+#include "expand/expand_provide.h"
 
 namespace fw {
 
 namespace {
 
-// A transparent struct forwards to its one field; the call is spanned at the `transparent`
-// keyword, so errors about the field's type point at the attribute that asked for forwarding.
+// `std::error::Error::source(self.member.as_dyn_error())`. A transparent struct forwards to its one
+// field; the call is spanned at the `transparent` keyword, so errors about the field's type point
+// at the attribute that asked for forwarding.
 TokenStream transparent_source_body(const FieldInput& field, Span keyword,
                                     BoundCollector& error_bounds) {
     if (field.mentions_type_param) error_bounds.add(*field.ty, error_trait());
@@ -44,6 +49,8 @@ const FieldInput& only_field(const StructInput& input) {
     return input.fields.front();
 }
 
+// The body of `source`: the forwarding of a transparent struct, else the source field's; none
+// without a source.
 std::optional<TokenStream> struct_source_body(const StructInput& input,
                                               BoundCollector& error_bounds) {
     if (input.attrs.transparent) {
@@ -61,6 +68,9 @@ struct DisplayBody {
     FieldTraits implied;
 };
 
+// `::core::fmt::Display::fmt(&self.member, __formatter)` for a transparent struct; else
+// `[use faultweave::__private::AsDisplay as _;] #[allow(unused_variables, deprecated)]
+//  let Self pattern = self; display body`; none without a display attribute.
 std::optional<DisplayBody> struct_display_body(const StructInput& input) {
     if (input.attrs.transparent) {
         TokenStream args;
@@ -114,6 +124,8 @@ TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,
     return out;
 }
 
+// The `Error` impl; the `Display` impl when the struct has a display attribute or is transparent;
+// the `From` impl for a `#[from]` field.
 TokenStream generate_struct_impls(StructInput input) {
     const ImplGenerics generics = ImplGenerics::split(*input.input_generics);
     BoundCollector error_bounds;
