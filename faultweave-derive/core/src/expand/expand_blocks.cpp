@@ -66,12 +66,6 @@ TokenStream static_error_bound() {
     return bound;
 }
 
-TokenStream extended_where_clause(const BoundCollector& bounds, const Generics& generics) {
-    TokenStream out;
-    bounds.extend_where_clause(generics).append_to(out);
-    return out;
-}
-
 TokenStream emit_error_impl(const Ident& ident, const Generics& item_generics,
                             const ImplGenerics& generics, BoundCollector error_bounds,
                             TokenStream methods) {
@@ -81,7 +75,7 @@ TokenStream emit_error_impl(const Ident& ident, const Generics& item_generics,
     }
     TokenStream out;
     append_impl_prelude(out, error_trait(), ident, generics,
-                        extended_where_clause(error_bounds, item_generics));
+                        error_bounds.extend_where_clause(item_generics));
     out.braces(std::move(methods));
     return out;
 }

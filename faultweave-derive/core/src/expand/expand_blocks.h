@@ -69,9 +69,6 @@ void append_as_dyn_error(TokenStream& out, Span span);
 TokenStream error_trait();
 TokenStream display_trait();
 TokenStream static_error_bound();
-// The item's where clause extended by the gathered bounds, printed: `where` and its predicates,
-// or nothing when there are none.
-TokenStream extended_where_clause(const BoundCollector& bounds, const Generics& generics);
 // `impl<..> std::error::Error for Ident<..> where .. { methods }`. For an item with a type
 // parameter, `Self: Debug + Display` is added after every other inferred bound: `Error` requires
 // both of `Self`, and for a generic item they hold only for some arguments (a derived `Debug`

@@ -135,7 +135,7 @@ TokenStream display_impl(const EnumInput& input, const ImplGenerics& generics) {
 
     TokenStream out;
     append_impl_prelude(out, display_trait(), input.ident, generics,
-                        extended_where_clause(display_bounds, *input.input_generics));
+                        display_bounds.extend_where_clause(*input.input_generics));
     out.braces(std::move(method));
     return out;
 }

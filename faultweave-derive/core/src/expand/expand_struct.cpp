@@ -113,7 +113,7 @@ TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,
 
     TokenStream out;
     append_impl_prelude(out, display_trait(), ident, generics,
-                        extended_where_clause(display_bounds, *input.input_generics));
+                        display_bounds.extend_where_clause(*input.input_generics));
     TokenStream items;
     TokenStream lints;
     lints.ident("clippy").punct("::").ident("used_underscore_binding");
