@@ -34,7 +34,7 @@ Outcome check(std::string_view text) {
     auto item = std::make_unique<ParsedItem>(std::move(parsed).value());
     Result<ErrorInput> input = ErrorInput::build(*item);
     if (!input.ok()) return {"build: " + std::move(input).error().message(), ""};
-    Status status = input->check();
+    Status status = fw::check(*input);
     if (status.ok()) return {"", ""};
     SpannedError error = std::move(status).error();
     EXPECT_EQ(error.messages().size(), 1u) << text;

@@ -8,6 +8,7 @@
 #include "expand/expand_blocks.h"
 #include "expand/expand_enum.h"
 #include "expand/expand_struct.h"
+#include "model/valid.h"
 
 namespace fw {
 
@@ -20,7 +21,7 @@ TokenStream run_derive(const ParsedItem& item) {
 Result<TokenStream> try_generate(const ParsedItem& item) {
     ErrorInput input;
     FW_TRY_ASSIGN(input, ErrorInput::build(item));
-    FW_TRY(input.check());
+    FW_TRY(check(input));
     if (StructInput* data = std::get_if<StructInput>(&input.data)) {
         return generate_struct_impls(std::move(*data));
     }

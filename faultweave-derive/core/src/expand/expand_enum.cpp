@@ -7,6 +7,7 @@
 #include "expand/expand_blocks.h"
 #include "expand/expand_from.h"
 #include "expand/expand_provide.h"
+#include "model/prop.h"
 
 namespace fw {
 
@@ -52,7 +53,7 @@ TokenStream field_source_arm(BoundCollector& error_bounds, const Ident& enum_ide
     TokenStream expr;
     expr.ident("source");
     if (type_is_option(*field.ty)) append_as_ref(expr, member_span(field.member));
-    append_as_dyn_error(expr, field.span_for_source());
+    append_as_dyn_error(expr, span_for_source(field));
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
     arm.append(binding_pattern(field.member, "source", true)).punct("=>");
@@ -148,7 +149,7 @@ TokenStream generate_source_arm(BoundCollector& error_bounds, const Ident& enum_
         return transparent_source_arm(error_bounds, enum_ident, variant,
                                       variant.attrs.transparent->keyword_span);
     }
-    if (const FieldInput* source = variant.find_source_field()) {
+    if (const FieldInput* source = find_source_field(variant.fields)) {
         return field_source_arm(error_bounds, enum_ident, variant, *source);
     }
     return none_source_arm(enum_ident, variant);
@@ -198,11 +199,11 @@ TokenStream generate_enum_impls(EnumInput input) {
     BoundCollector error_bounds;
 
     TokenStream methods;
-    if (input.any_source()) methods.append(source_method(error_bounds, input));
-    if (input.any_backtrace()) methods.append(provide_method(input));
+    if (any_source(input)) methods.append(source_method(error_bounds, input));
+    if (any_backtrace(input)) methods.append(provide_method(input));
 
     std::optional<TokenStream> display;
-    if (input.shows_display()) display = display_impl(input, generics);
+    if (shows_display(input)) display = display_impl(input, generics);
 
     TokenStream out =
         emit_error_impl(input.ident, *input.input_generics, generics, std::move(error_bounds),

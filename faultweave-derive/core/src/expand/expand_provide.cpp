@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "expand/expand_blocks.h"
+#include "model/prop.h"
 
 namespace fw {
 
@@ -150,7 +151,7 @@ TokenStream emit_provide_method(const TokenStream& request, TokenStream body) {
 TokenStream generate_struct_provide(const StructInput& input, const FieldInput& backtrace_field) {
     const TokenStream request = TokenStream().ident("request");
     TokenStream body;
-    if (const FieldInput* source = input.find_source_field()) {
+    if (const FieldInput* source = find_source_field(input.fields)) {
         body.append(provide_import()).append(struct_forward(*source, request));
         // A backtrace that is the source itself is offered by the source.
         if (!(source->member == backtrace_field.member)) {
@@ -164,8 +165,8 @@ TokenStream generate_struct_provide(const StructInput& input, const FieldInput& 
 
 TokenStream generate_provide_arm(const TokenStream& request, const Ident& enum_ident,
                                  const VariantInput& variant) {
-    const FieldInput* backtrace = variant.find_backtrace_field();
-    const FieldInput* source = variant.find_source_field();
+    const FieldInput* backtrace = find_backtrace_field(variant.fields);
+    const FieldInput* source = find_source_field(variant.fields);
     if (backtrace == nullptr) return provide_arm(enum_ident, variant, {}, TokenStream());
 
     // A source that is also the backtrace (by `#[backtrace]`, or by its type) is bound once and

@@ -6,6 +6,7 @@
 #include "expand/expand_blocks.h"
 #include "expand/expand_from.h"
 #include "expand/expand_provide.h"
+#include "model/prop.h"
 
 namespace fw {
 
@@ -31,7 +32,7 @@ TokenStream transparent_source_body(const FieldInput& field, Span keyword,
 // field.
 TokenStream field_source_body(const FieldInput& field, BoundCollector& error_bounds) {
     if (field.mentions_type_param) error_bounds.add(strip_option(*field.ty), static_error_bound());
-    const Span source_span = field.span_for_source();
+    const Span source_span = span_for_source(field);
     TokenStream expr;
     expr.ident("self", source_span).punct(".", source_span);
     field.member.append_to(expr);
@@ -57,7 +58,7 @@ std::optional<TokenStream> struct_source_body(const StructInput& input,
         return transparent_source_body(only_field(input), input.attrs.transparent->keyword_span,
                                        error_bounds);
     }
-    if (const FieldInput* source = input.find_source_field()) {
+    if (const FieldInput* source = find_source_field(input.fields)) {
         return field_source_body(*source, error_bounds);
     }
     return std::nullopt;
@@ -134,7 +135,7 @@ TokenStream generate_struct_impls(StructInput input) {
     if (std::optional<TokenStream> body = struct_source_body(input, error_bounds)) {
         methods.append(emit_source_method(std::move(*body)));
     }
-    if (const FieldInput* backtrace = input.find_backtrace_field()) {
+    if (const FieldInput* backtrace = find_backtrace_field(input.fields)) {
         methods.append(generate_struct_provide(input, *backtrace));
     }
 
@@ -146,7 +147,7 @@ TokenStream generate_struct_impls(StructInput input) {
     }
 
     std::optional<TokenStream> from_impl;
-    if (const FieldInput* from = input.find_from_field()) {
+    if (const FieldInput* from = find_from_field(input.fields)) {
         from_impl = generate_struct_from_impl(input, *from, generics, input.ident);
     }
 

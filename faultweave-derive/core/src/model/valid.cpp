@@ -48,7 +48,7 @@ Status check_container_rules(const AttrSet& attrs, const std::vector<FieldInput>
     FW_TRY(check_container_attrs(attrs));
     FW_TRY(check_transparent_shape(attrs, fields, rules));
     FW_TRY(check_field_list_attrs(fields));
-    for (const FieldInput& field : fields) FW_TRY(field.check());
+    for (const FieldInput& field : fields) FW_TRY(check(field));
     return Ok{};
 }
 
@@ -101,7 +101,7 @@ Status check_field_list_attrs(const std::vector<FieldInput>& fields) {
         if (field.attrs.transparent) {
             return rule_error(*field.attrs.transparent->syntax, diag::transparent_on_field);
         }
-        if (field.has_backtrace_type()) has_backtrace = true;
+        if (has_backtrace_type(field)) has_backtrace = true;
     }
     // Only a marked source counts here; a field merely named `source` does not.
     if (from && source && !members_match(*from, *source)) {
@@ -138,37 +138,37 @@ bool mentions_non_static_lifetime(const Type& ty) {
 
 bool members_match(const FieldInput& a, const FieldInput& b) { return a.member == b.member; }
 
-Status FieldInput::check() const {
-    if (attrs.display) {
-        return rule_error(*attrs.display->syntax, diag::display_on_field);
+Status check(const FieldInput& field) {
+    if (field.attrs.display) {
+        return rule_error(*field.attrs.display->syntax, diag::display_on_field);
     }
     return Ok{};
 }
 
-Status StructInput::check() const {
-    return check_container_rules(attrs, fields,
+Status check(const StructInput& input) {
+    return check_container_rules(input.attrs, input.fields,
                                  TransparentRules{nullptr, diag::transparent_struct_source});
 }
 
-Status VariantInput::check() const {
+Status check(const VariantInput& variant) {
     // Also for a transparency inherited from the enum: the variant is what has the wrong shape.
-    const TransparentRules rules{&syntax->range, diag::transparent_variant_source};
-    return check_container_rules(attrs, fields, rules);
+    const TransparentRules rules{&variant.syntax->range, diag::transparent_variant_source};
+    return check_container_rules(variant.attrs, variant.fields, rules);
 }
 
-Status EnumInput::check() const {
-    FW_TRY(check_container_attrs(attrs));
-    const bool display = shows_display();
-    for (const VariantInput& variant : variants) {
-        FW_TRY(variant.check());
+Status check(const EnumInput& input) {
+    FW_TRY(check_container_attrs(input.attrs));
+    const bool display = shows_display(input);
+    for (const VariantInput& variant : input.variants) {
+        FW_TRY(check(variant));
         if (display && !variant.attrs.display && !variant.attrs.transparent) {
             return rule_error(variant.syntax->range, diag::missing_display);
         }
     }
     // Two `From` impls for one type would conflict; types compare as written, unresolved.
     std::set<std::string> from_types;
-    for (const VariantInput& variant : variants) {
-        const FieldInput* from = variant.find_from_field();
+    for (const VariantInput& variant : input.variants) {
+        const FieldInput* from = find_from_field(variant.fields);
         if (!from) continue;
         if (!from_types.insert(from->ty->to_tokens().to_string()).second) {
             return rule_error(from->syntax->range, diag::from_same_type);
@@ -177,9 +177,9 @@ Status EnumInput::check() const {
     return Ok{};
 }
 
-Status ErrorInput::check() const {
-    if (const auto* input = std::get_if<StructInput>(&data)) return input->check();
-    return std::get<EnumInput>(data).check();
+Status check(const ErrorInput& input) {
+    if (const auto* data = std::get_if<StructInput>(&input.data)) return check(*data);
+    return check(std::get<EnumInput>(input.data));
 }
 
 }  // namespace fw
