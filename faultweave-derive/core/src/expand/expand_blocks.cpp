@@ -1,5 +1,6 @@
 // The pieces every generator prints the same way: the impl prelude, destructuring patterns, the
-// head of the `source` method, the `AsDisplay` import, and the recognition of `Option<T>` fields.
+// head of the `source` method, the display body, the helper-trait imports, and the recognition of
+// `Option<T>` fields.
 #include "expand/expand_blocks.h"
 
 #include <string>
@@ -143,6 +144,19 @@ TokenStream private_import(std::string_view helper) {
     append_path(import, {"faultweave", "__private", helper}, false);
     import.ident("as").ident("_").punct(";");
     return import;
+}
+
+void append_display_body(TokenStream& out, const DisplayAttr& display) {
+    if (!display.needs_format_args) {
+        TokenStream literal;
+        literal.push(display.format.token);
+        out.ident("__formatter").punct(".").ident("write_str").parens(std::move(literal));
+        return;
+    }
+    // `args` brings its own leading comma, so nothing goes between the literal and it.
+    TokenStream call;
+    call.ident("__formatter").punct(",").push(display.format.token).append(display.args);
+    out.punct("::").ident("core").punct("::").ident("write").punct("!").parens(std::move(call));
 }
 
 std::optional<TokenStream> as_display_import(bool uses_as_display) {

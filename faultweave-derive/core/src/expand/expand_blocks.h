@@ -1,6 +1,6 @@
 // The pieces every generator prints the same way: template pieces, the impl prelude, destructuring
-// patterns, the `source` method, the helper-trait imports, the `Error` impl, and the recognition
-// of `Option<T>` fields. Generator code built from them reads like the code it emits.
+// patterns, the `source` method, the display body, the helper-trait imports, the `Error` impl, and
+// the recognition of `Option<T>` fields. Generator code built from them reads like the code it emits.
 #pragma once
 
 #include <initializer_list>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/ast.h"
+#include "model/attr.h"
 #include "model/generics.h"
 #include "syntax/nodes.h"
 #include "token/token.h"
@@ -40,6 +41,9 @@ TokenStream emit_source_method(TokenStream body);
 // `use faultweave::__private::helper as _;`: brings one of the runtime's helper traits into scope
 // for its method syntax without naming it.
 TokenStream private_import(std::string_view helper);
+// `__formatter.write_str("text")`, or `::core::write!(__formatter, "format" args)` when the
+// display attribute needs format arguments: the body of a `fmt` method or arm.
+void append_display_body(TokenStream& out, const DisplayAttr& display);
 // `use faultweave::__private::AsDisplay as _;` when the display body calls `.as_display()`.
 std::optional<TokenStream> as_display_import(bool uses_as_display);
 // The `T` of a type written `..::Option<T>`, or null.

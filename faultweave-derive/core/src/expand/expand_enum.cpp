@@ -161,7 +161,7 @@ TokenStream generate_display_arm(BoundCollector& display_bounds, const Ident& en
     FieldTraits implied;
     if (const std::optional<DisplayAttr>& display = variant.attrs.display) {
         implied = display->field_traits;
-        display->emit_body(body);
+        append_display_body(body, *display);
     } else {
         // Without a display attribute of its own or inherited, validation left only transparent
         // variants here.

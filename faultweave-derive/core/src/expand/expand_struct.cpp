@@ -93,7 +93,7 @@ std::optional<DisplayBody> struct_display_body(const StructInput& input) {
         append_allow(body, std::move(lints));
         body.ident("let").ident("Self").append(fields_pattern(input.fields));
         body.punct("=").ident("self").punct(";");
-        display->emit_body(body);
+        append_display_body(body, *display);
         return DisplayBody{std::move(body), display->field_traits};
     }
     return std::nullopt;

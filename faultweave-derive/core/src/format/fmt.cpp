@@ -69,11 +69,10 @@ public:
     }
 
     // Walks the text; false when it stops.
-    bool run(bool& needs_format_args) {
+    bool run() {
         for (;;) {
             size_t open = rest_.find('{');
             if (open == std::string_view::npos) return true;
-            needs_format_args = true;
             take_text(open + 1);
             if (rest_.starts_with('{')) {
                 take_text(1);  // an escaped brace
@@ -182,10 +181,14 @@ std::optional<Ident> read_ident_run(std::string_view& rest) {
     return Ident{std::move(ident), Span::call_site()};
 }
 
-void DisplayAttr::rewrite_format(const std::vector<FieldInput>& fields) {
-    if (format.value.find('}') != std::string::npos) needs_format_args = true;
-    Rewrite rewrite(*this, fields);
-    if (rewrite.run(needs_format_args)) rewrite.complete(*this);
+DisplayAttr rewrite_format(DisplayAttr display, const std::vector<FieldInput>& fields) {
+    // A brace, even one the walk cannot follow, or an argument of its own makes the text a format
+    // string for `write!`; only a plain text can go to `write_str`.
+    display.needs_format_args =
+        !display.args.empty() || display.format.value.find_first_of("{}") != std::string::npos;
+    Rewrite rewrite(display, fields);
+    if (rewrite.run()) rewrite.complete(display);
+    return display;
 }
 
 }  // namespace fw

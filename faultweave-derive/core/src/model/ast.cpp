@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "format/fmt.h"
 #include "model/diagnostics.h"
 #include "model/generics.h"
 
@@ -26,17 +27,11 @@ Ident positional_binding(uint32_t index, Span span) {
     return Ident{"_" + std::to_string(index), span};
 }
 
-std::optional<Span> AttrSet::display_span() const {
-    if (display) return display->format.span();
-    if (transparent) return transparent->keyword_span;
-    return std::nullopt;
-}
-
 namespace {
 
 // Where positional members point when nothing nearer gives them a span.
 Span positional_span_of(const AttrSet& attrs, Span fallback) {
-    return attrs.display_span().value_or(fallback);
+    return display_span(attrs).value_or(fallback);
 }
 
 }  // namespace
@@ -87,7 +82,7 @@ Result<StructInput> StructInput::build(const ParsedItem& item) {
     Span positional_span = positional_span_of(attrs, Span::call_site());
     std::vector<FieldInput> fields;
     FW_TRY_ASSIGN(fields, FieldInput::build_list(item.fields, scope, positional_span));
-    if (attrs.display) attrs.display->rewrite_format(fields);
+    if (attrs.display) attrs.display = rewrite_format(std::move(*attrs.display), fields);
     return StructInput{std::move(fields), std::move(attrs), item.ident, &item.generics};
 }
 
@@ -101,7 +96,7 @@ void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
         variant.attrs.display = enum_attrs.display->clone();
     }
     if (variant.attrs.display) {
-        variant.attrs.display->rewrite_format(variant.fields);
+        variant.attrs.display = rewrite_format(std::move(*variant.attrs.display), variant.fields);
     } else if (!variant.attrs.transparent) {
         variant.attrs.transparent = enum_attrs.transparent;
     }

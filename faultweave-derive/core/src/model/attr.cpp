@@ -1,5 +1,5 @@
-// Reading the derive's helper attributes into an `AttrSet`, and printing the pieces of it that
-// generated code shows: formatting-trait paths and the body of a `fmt` method.
+// Reading the derive's helper attributes into an `AttrSet`, and printing the formatting-trait
+// paths that generated bounds name.
 #include "model/attr.h"
 #include "format/format_args.h"
 #include "model/diagnostics.h"
@@ -51,8 +51,7 @@ Result<DisplayAttr> parse_display_form(const Attribute& attr, ParseStream& conte
     } else {
         FW_TRY_ASSIGN(args, parse_format_args(content, false));
     }
-    bool needs_format_args = !args.empty();
-    return DisplayAttr{&attr, std::move(format), std::move(args), {}, needs_format_args, false};
+    return DisplayAttr{&attr, std::move(format), std::move(args), {}, false, false};
 }
 
 }  // namespace
@@ -100,6 +99,12 @@ Status parse_error_content(const Attribute& attr, std::optional<DisplayAttr>& di
     return lookahead.error();
 }
 
+std::optional<Span> display_span(const AttrSet& attrs) {
+    if (attrs.display) return attrs.display->format.span();
+    if (attrs.transparent) return attrs.transparent->keyword_span;
+    return std::nullopt;
+}
+
 bool TransparentKeyword::peek(const ParseStream& input) { return input.peek_ident("transparent"); }
 
 Result<TransparentKeyword> TransparentKeyword::parse(ParseStream& input) {
@@ -125,25 +130,6 @@ void append_format_trait(FormatTrait trait, TokenStream& out) {
 TokenStream format_trait_tokens(FormatTrait trait) {
     TokenStream out;
     append_format_trait(trait, out);
-    return out;
-}
-
-void DisplayAttr::emit_body(TokenStream& out) const {
-    if (!needs_format_args) {
-        TokenStream literal;
-        literal.push(format.token);
-        out.ident("__formatter").punct(".").ident("write_str").parens(std::move(literal));
-        return;
-    }
-    // `args` brings its own leading comma, so nothing goes between the literal and it.
-    TokenStream call;
-    call.ident("__formatter").punct(",").push(format.token).append(args);
-    out.punct("::").ident("core").punct("::").ident("write").punct("!").parens(std::move(call));
-}
-
-TokenStream DisplayAttr::emit_body() const {
-    TokenStream out;
-    emit_body(out);
     return out;
 }
 
