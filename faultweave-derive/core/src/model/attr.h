@@ -16,7 +16,6 @@
 
 namespace fw {
 
-
 // The formatting traits, in their sort order.
 enum class FormatTrait : uint8_t {
     Debug, Display, Octal, LowerHex, UpperHex, Pointer, Binary, LowerExp, UpperExp,
