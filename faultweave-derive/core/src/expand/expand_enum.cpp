@@ -72,6 +72,14 @@ TokenStream none_source_arm(const Ident& enum_ident, const VariantInput& variant
     return arm;
 }
 
+// `#[allow(deprecated)] match self { arms }`: a deprecated variant is still matched.
+TokenStream match_self(TokenStream arms) {
+    TokenStream body;
+    append_allow(body, TokenStream().ident("deprecated"));
+    body.ident("match").ident("self").braces(std::move(arms));
+    return body;
+}
+
 // `fn source(&self) -> .. { use faultweave::__private::AsDynError as _;
 //      #[allow(deprecated)] match self { arms } }`
 TokenStream source_method(BoundCollector& error_bounds, const EnumInput& input) {
@@ -79,10 +87,7 @@ TokenStream source_method(BoundCollector& error_bounds, const EnumInput& input) 
     for (const VariantInput& variant : input.variants) {
         arms.append(generate_source_arm(error_bounds, input.ident, variant));
     }
-    TokenStream body;
-    append_allow(body, TokenStream().ident("deprecated"));
-    body.ident("match").ident("self").braces(std::move(arms));
-    return emit_source_method(std::move(body));
+    return emit_source_method(match_self(std::move(arms)));
 }
 
 // `fn provide<'_request>(..) { #[allow(deprecated)] match self { arms } }`
@@ -92,10 +97,7 @@ TokenStream provide_method(const EnumInput& input) {
     for (const VariantInput& variant : input.variants) {
         arms.append(generate_provide_arm(request, input.ident, variant));
     }
-    TokenStream body;
-    append_allow(body, TokenStream().ident("deprecated"));
-    body.ident("match").ident("self").braces(std::move(arms));
-    return emit_provide_method(request, std::move(body));
+    return emit_provide_method(request, match_self(std::move(arms)));
 }
 
 // `impl<..> ::core::fmt::Display for Enum<..> where .. { fn fmt(..) -> ::core::fmt::Result {
@@ -193,7 +195,8 @@ bool variant_uses_as_display(const VariantInput& variant) {
     return variant.attrs.display && variant.attrs.display->uses_as_display;
 }
 
-// The `Error` impl; the `Display` impl when the enum shows one; a `From` impl per `#[from]` variant.
+// The `Error` impl; the `Display` impl when the enum shows one; a `From` impl per `#[from]`
+// variant.
 TokenStream generate_enum_impls(EnumInput input) {
     const ImplGenerics generics = ImplGenerics::split(*input.input_generics);
     BoundCollector error_bounds;

@@ -41,20 +41,21 @@ TokenStream self_member_ref(const FieldMember& member, Span span = Span::call_si
     return out;
 }
 
-// `self.m.faultweave_provide(request);` or
-// `if let ::core::option::Option::Some(source) = &self.m { source.faultweave_provide(request); }`
-TokenStream struct_forward(const FieldInput& source, const TokenStream& request) {
+// `receiver.faultweave_provide(request);`, or for an `Option` source
+// `if let ::core::option::Option::Some(source) = place { source.faultweave_provide(request); }`;
+// the call from `.` on and the `if let` statement at the source's member.
+TokenStream forward_statement(const FieldInput& source, const TokenStream& request,
+                              TokenStream receiver, TokenStream place) {
     const Span span = member_span(source.member);
     TokenStream out;
     if (!type_is_option(*source.ty)) {
-        out.ident("self", span).punct(".", span);
-        source.member.append_to(out);
+        out.append(receiver);
         append_forward_call(out, request, span);
         return out;
     }
     out.ident("if", span).ident("let", span);
     append_some_pattern(out, "source", span);
-    out.punct("=", span).append(self_member_ref(source.member, span));
+    out.punct("=", span).append(place);
     TokenStream block;
     block.ident("source", span);
     append_forward_call(block, request, span);
@@ -62,58 +63,48 @@ TokenStream struct_forward(const FieldInput& source, const TokenStream& request)
     return out;
 }
 
-// `request.provide_ref::<std::backtrace::Backtrace>(&self.m);` or its `if let` form.
-TokenStream struct_offer(const FieldInput& backtrace, const TokenStream& request) {
+// `request.provide_ref::<std::backtrace::Backtrace>(argument);`, or for an `Option` backtrace
+// `if let ::core::option::Option::Some(backtrace) = argument {
+//      request.provide_ref::<std::backtrace::Backtrace>(backtrace); }`.
+TokenStream offer_statement(const FieldInput& backtrace, const TokenStream& request,
+                            TokenStream argument) {
     TokenStream out;
     if (!type_is_option(*backtrace.ty)) {
-        append_offer_call(out, request, self_member_ref(backtrace.member));
+        append_offer_call(out, request, std::move(argument));
         return out;
     }
     out.ident("if").ident("let");
     append_some_pattern(out, "backtrace", Span::call_site());
-    out.punct("=").append(self_member_ref(backtrace.member));
+    out.punct("=").append(argument);
     TokenStream block;
     append_offer_call(block, request, TokenStream().ident("backtrace"));
     out.braces(std::move(block));
     return out;
+}
+
+// The struct forms read the fields: `self.m` (`self` and `.` at the member), `&self.m`.
+TokenStream struct_forward(const FieldInput& source, const TokenStream& request) {
+    const Span span = member_span(source.member);
+    TokenStream receiver;
+    receiver.ident("self", span).punct(".", span);
+    source.member.append_to(receiver);
+    return forward_statement(source, request, std::move(receiver),
+                             self_member_ref(source.member, span));
+}
+
+TokenStream struct_offer(const FieldInput& backtrace, const TokenStream& request) {
+    return offer_statement(backtrace, request, self_member_ref(backtrace.member));
 }
 
 // The enum forms work on the pattern bindings. The `source` that reads the binding stays at the
 // call site, where the binding was made.
-// `source.faultweave_provide(request);` or
-// `if let ::core::option::Option::Some(source) = source { source.faultweave_provide(request); }`
 TokenStream enum_forward(const FieldInput& source, const TokenStream& request) {
-    const Span span = member_span(source.member);
-    TokenStream out;
-    if (!type_is_option(*source.ty)) {
-        out.ident("source");
-        append_forward_call(out, request, span);
-        return out;
-    }
-    out.ident("if", span).ident("let", span);
-    append_some_pattern(out, "source", span);
-    out.punct("=", span).ident("source");
-    TokenStream block;
-    block.ident("source", span);
-    append_forward_call(block, request, span);
-    out.braces(std::move(block), span);
-    return out;
+    return forward_statement(source, request, TokenStream().ident("source"),
+                             TokenStream().ident("source"));
 }
 
-// `request.provide_ref::<std::backtrace::Backtrace>(backtrace);` or its `if let` form.
 TokenStream enum_offer(const FieldInput& backtrace, const TokenStream& request) {
-    TokenStream out;
-    if (!type_is_option(*backtrace.ty)) {
-        append_offer_call(out, request, TokenStream().ident("backtrace"));
-        return out;
-    }
-    out.ident("if").ident("let");
-    append_some_pattern(out, "backtrace", Span::call_site());
-    out.punct("=").ident("backtrace");
-    TokenStream block;
-    append_offer_call(block, request, TokenStream().ident("backtrace"));
-    out.braces(std::move(block));
-    return out;
+    return offer_statement(backtrace, request, TokenStream().ident("backtrace"));
 }
 
 // `Enum::Variant {m1: b1, m2: b2, ..} => { body }`; with no bindings `{..}`.

@@ -34,6 +34,21 @@ Span positional_span_of(const AttrSet& attrs, Span fallback) {
     return display_span(attrs).value_or(fallback);
 }
 
+// What a struct and an enum read first: their own helper attributes, their type parameters, and
+// the span of their positional members.
+struct ItemHead {
+    AttrSet attrs;
+    ParamScope scope;
+    Span positional_span;
+};
+
+Result<ItemHead> read_item_head(const ParsedItem& item) {
+    AttrSet attrs;
+    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
+    const Span positional_span = positional_span_of(attrs, Span::call_site());
+    return ItemHead{std::move(attrs), ParamScope::build(item.generics), positional_span};
+}
+
 }  // namespace
 
 Result<FieldInput> FieldInput::build(uint32_t position, const Field& field,
@@ -76,14 +91,13 @@ Result<VariantInput> VariantInput::build(const Variant& variant, const ParamScop
 }
 
 Result<StructInput> StructInput::build(const ParsedItem& item) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
-    ParamScope scope = ParamScope::build(item.generics);
-    Span positional_span = positional_span_of(attrs, Span::call_site());
+    ItemHead head;
+    FW_TRY_ASSIGN(head, read_item_head(item));
+    std::optional<DisplayAttr>& display = head.attrs.display;
     std::vector<FieldInput> fields;
-    FW_TRY_ASSIGN(fields, FieldInput::build_list(item.fields, scope, positional_span));
-    if (attrs.display) attrs.display = rewrite_format(std::move(*attrs.display), fields);
-    return StructInput{std::move(fields), std::move(attrs), item.ident, &item.generics};
+    FW_TRY_ASSIGN(fields, FieldInput::build_list(item.fields, head.scope, head.positional_span));
+    if (display) display = rewrite_format(std::move(*display), fields);
+    return StructInput{std::move(fields), std::move(head.attrs), item.ident, &item.generics};
 }
 
 namespace {
@@ -105,19 +119,17 @@ void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
 }  // namespace
 
 Result<EnumInput> EnumInput::build(const ParsedItem& item) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
-    ParamScope scope = ParamScope::build(item.generics);
-    Span positional_span = positional_span_of(attrs, Span::call_site());
+    ItemHead head;
+    FW_TRY_ASSIGN(head, read_item_head(item));
     std::vector<VariantInput> variants;
     variants.reserve(item.variants.size());
     for (const Variant& syntax : item.variants) {
         VariantInput variant;
-        FW_TRY_ASSIGN(variant, VariantInput::build(syntax, scope, positional_span));
-        inherit_from_enum(variant, attrs);
+        FW_TRY_ASSIGN(variant, VariantInput::build(syntax, head.scope, head.positional_span));
+        inherit_from_enum(variant, head.attrs);
         variants.push_back(std::move(variant));
     }
-    return EnumInput{std::move(variants), std::move(attrs), item.ident, &item.generics};
+    return EnumInput{std::move(variants), std::move(head.attrs), item.ident, &item.generics};
 }
 
 Result<ErrorInput> ErrorInput::build(const ParsedItem& item) {

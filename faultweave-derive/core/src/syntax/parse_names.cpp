@@ -17,6 +17,13 @@ bool peek_colon2(const ParseStream& input, unsigned n) {
            input.peek_punct(':', n + 1);
 }
 
+bool take_colon2(ParseStream& input) {
+    if (!peek_colon2(input)) return false;
+    input.next_tree();
+    input.next_tree();
+    return true;
+}
+
 bool peek_single_colon(const ParseStream& input, unsigned n) {
     return input.peek_punct(':', n) && !peek_colon2(input, n);
 }
