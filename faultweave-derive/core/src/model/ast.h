@@ -62,7 +62,6 @@ struct VariantInput {
 
     static Result<VariantInput> build(const Variant& variant, const ParamScope& scope,
                                       Span enum_positional_span);
-
 };
 
 struct StructInput {
@@ -72,7 +71,6 @@ struct StructInput {
     const Generics* input_generics = nullptr;
 
     static Result<StructInput> build(const ParsedItem& item);
-
 };
 
 struct EnumInput {
