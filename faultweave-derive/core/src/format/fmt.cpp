@@ -184,8 +184,10 @@ std::optional<Ident> read_ident_run(std::string_view& rest) {
 DisplayAttr rewrite_format(DisplayAttr display, const std::vector<FieldInput>& fields) {
     // A brace, even one the walk cannot follow, or an argument of its own makes the text a format
     // string for `write!`; only a plain text can go to `write_str`.
-    display.needs_format_args =
-        !display.args.empty() || display.format.value.find_first_of("{}") != std::string::npos;
+    const std::string& text = display.format.value;
+    display.needs_format_args = !display.args.empty() ||
+                                text.find('{') != std::string::npos ||
+                                text.find('}') != std::string::npos;
     Rewrite rewrite(display, fields);
     if (rewrite.run()) rewrite.complete(display);
     return display;
