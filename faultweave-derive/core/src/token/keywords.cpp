@@ -23,8 +23,11 @@ constexpr KeywordRow kKeywordRows[] = {
 };
 
 const KeywordRow* find_keyword_row(std::string_view text) {
+    // Length and first letter first: most identifiers are passed over without a string compare.
     for (const KeywordRow& row : kKeywordRows) {
-        if (row.text == text) return &row;
+        if (row.text.size() == text.size() && row.text[0] == text[0] && row.text == text) {
+            return &row;
+        }
     }
     return nullptr;
 }
