@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_rng.h"
 #include "lib.h"
 #include "token/error.h"
 #include "token/lexer.h"
@@ -88,21 +89,7 @@ void check_derive(const fw::TokenStream& input) {
 
 // -- the tree-level mutator ----------------------------------------------------------------------
 
-// A deterministic generator (splitmix64) seeded by libFuzzer's seed.
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    size_t below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(next() % n); }
-
-private:
-    uint64_t state_;
-};
+using fuzz::Rng;
 
 size_t count_trees(const fw::TokenStream& stream) {
     size_t n = stream.size();

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "expand/expand.h"
+#include "expand/derive_options.h"
 #include "token/token.h"
 
 namespace fw {

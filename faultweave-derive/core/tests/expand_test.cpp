@@ -17,6 +17,7 @@
 #include "expand/expand.h"
 #include "expand_test_support.h"
 #include "lib.h"
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 
@@ -125,8 +126,6 @@ std::string compile_error(std::string_view message) {
     return "::core::compile_error! { " + quote_string(message) + " } ";
 }
 
-constexpr std::string_view kOneField = "#[error(transparent)] requires exactly one field";
-
 TEST(ExpandFallback, ErrorThenPlaceholderImplsThatKeepTheItemsGenerics) {
     struct Case {
         std::string_view input;
@@ -134,37 +133,37 @@ TEST(ExpandFallback, ErrorThenPlaceholderImplsThatKeepTheItemsGenerics) {
     };
     const Case cases[] = {
         {"#[error(\"u\")] union U { a: bool }",
-         compile_error("union as errors are not supported") +
+         compile_error(diag::union_not_supported) +
              placeholders("", "U", "where for< 'workaround> U : ::core::fmt::Debug,", "")},
         // The item's predicates and the placeholder's share one where clause, with one comma
         // after each predicate whether or not the item wrote a trailing one.
         {"#[error(transparent)] struct S<T> where T: Clone { a: T, b: T }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("<T>", "S<T>",
                           "where T: Clone, for< 'workaround> S<T> : ::core::fmt::Debug,",
                           "where T: Clone")},
         {"#[error(transparent)] struct S<T> where T: Clone, { a: T, b: T }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("<T>", "S<T>",
                           "where T: Clone, for< 'workaround> S<T> : ::core::fmt::Debug,",
                           "where T: Clone,")},
         {"#[error(transparent)] struct S<T, U> where T: Clone, U: Copy { a: T, b: U }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("<T, U>", "S<T, U>",
                           "where T: Clone, U: Copy, for< 'workaround> S<T, U> : "
                           "::core::fmt::Debug,",
                           "where T: Clone, U: Copy")},
         // Defaults are left out on the impl side, bounds on the type side.
         {"#[error(transparent)] struct S<T: Clone = bool> { a: T, b: T }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("<T: Clone>", "S<T>",
                           "where for< 'workaround> S<T> : ::core::fmt::Debug,", "")},
         // A where clause without predicates prints as nothing.
         {"#[error(transparent)] struct S where { a: u8, b: u8 }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("", "S", "where for< 'workaround> S : ::core::fmt::Debug,", "")},
         {"#[error(transparent)] enum E<'a> { A(&'a str, u8) }",
-         compile_error("#[error(transparent)] requires exactly one field") +
+         compile_error(diag::transparent_field_count) +
              placeholders("< 'a>", "E< 'a>", "where for< 'workaround> E< 'a> : ::core::fmt::Debug,",
                           "")},
     };
@@ -241,12 +240,12 @@ TEST(ExpandDriver, TheFirstErrorOfBuildingOrCheckingIsTheOnlyOne) {
         std::string_view covered;
     };
     const Case cases[] = {
-        {"union U { a: bool }", "union as errors are not supported", "union U { a: bool }"},
+        {"union U { a: bool }", diag::union_not_supported, "union U { a: bool }"},
         // Two variants without a display attribute: only the first is reported.
-        {"enum E { #[error(\"a\")] A, B, C }", "missing #[error(\"...\")] display attribute", "B"},
+        {"enum E { #[error(\"a\")] A, B, C }", diag::missing_display, "B"},
         // Reading the attributes comes before the rules of use.
         {"#[error(transparent)] struct S { #[source] #[source] a: u8, b: u8 }",
-         "duplicate #[source] attribute", "#[source]"},
+         diag::duplicate_source, "#[source]"},
     };
     for (const Case& c : cases) {
         const test::Source source = test::lex_source(c.input);

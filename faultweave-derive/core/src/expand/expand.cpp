@@ -1,11 +1,16 @@
 // The derive driver: build the model, check it, generate; after the first error, that error and
 // placeholder impls instead.
+#include "expand/expand.h"
+
 #include <set>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
+#include "expand/expand_enum.h"
+#include "expand/expand_struct.h"
+#include "model/valid.h"
 
 namespace fw {
 
@@ -18,7 +23,7 @@ TokenStream run_derive(const ParsedItem& item, DeriveOptions options) {
 Result<TokenStream> try_generate(const ParsedItem& item, DeriveOptions options) {
     ErrorInput input;
     FW_TRY_ASSIGN(input, ErrorInput::build(item));
-    FW_TRY(input.check());
+    FW_TRY(check(input));
     if (StructInput* data = std::get_if<StructInput>(&input.data)) {
         return generate_struct_impls(std::move(*data), options);
     }

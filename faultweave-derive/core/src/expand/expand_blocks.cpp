@@ -1,9 +1,11 @@
 // The pieces every generator prints the same way: the impl prelude, destructuring patterns, the
-// head of the `source` method, the `AsDisplay` import, and the recognition of `Option<T>` fields.
+// head of the `source` method, the display body, the helper-trait imports, and the recognition of
+// `Option<T>` fields.
+#include "expand/expand_blocks.h"
+
 #include <string>
 #include <utility>
 
-#include "expand/expand.h"
 #include "model/prop.h"
 
 namespace fw {
@@ -67,12 +69,6 @@ TokenStream static_error_bound() {
     return bound;
 }
 
-TokenStream extended_where_clause(const BoundCollector& bounds, const Generics& generics) {
-    TokenStream out;
-    bounds.extend_where_clause(generics).append_to(out);
-    return out;
-}
-
 TokenStream emit_error_impl(const Ident& ident, const Generics& item_generics,
                             const ImplGenerics& generics, BoundCollector error_bounds,
                             TokenStream methods) {
@@ -82,7 +78,7 @@ TokenStream emit_error_impl(const Ident& ident, const Generics& item_generics,
     }
     TokenStream out;
     append_impl_prelude(out, error_trait(), ident, generics,
-                        extended_where_clause(error_bounds, item_generics));
+                        error_bounds.extend_where_clause(item_generics));
     out.braces(std::move(methods));
     return out;
 }
@@ -107,7 +103,7 @@ void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident
 Ident positional_binding(const FieldMember& member) {
     // Every member of a tuple field list is positional; a named one here is a broken invariant.
     if (member.named) unreachable();
-    return Ident{"_" + std::to_string(member.index), Span::located_at(member.span)};
+    return positional_binding(member.index, member.span);
 }
 
 Ident field_binding(const FieldMember& member) {
@@ -142,21 +138,36 @@ TokenStream emit_source_method(TokenStream body) {
     append_path(method, {"core", "option", "Option"}, true);
     method.punct("<").punct("&").parens(std::move(dyn_error)).punct(">");
 
-    TokenStream block;
-    block.ident("use");
-    append_path(block, {"faultweave", "__private", "AsDynError"}, false);
-    block.ident("as").ident("_").punct(";").append(body);
+    TokenStream block = private_import("AsDynError");
+    block.append(body);
     method.braces(std::move(block));
     return method;
 }
 
-std::optional<TokenStream> as_display_import(bool uses_as_display) {
-    if (!uses_as_display) return std::nullopt;
+TokenStream private_import(std::string_view helper) {
     TokenStream import;
     import.ident("use");
-    append_path(import, {"faultweave", "__private", "AsDisplay"}, false);
+    append_path(import, {"faultweave", "__private", helper}, false);
     import.ident("as").ident("_").punct(";");
     return import;
+}
+
+void append_display_body(TokenStream& out, const DisplayAttr& display) {
+    if (!display.needs_format_args) {
+        TokenStream literal;
+        literal.push(display.format.token);
+        out.ident("__formatter").punct(".").ident("write_str").parens(std::move(literal));
+        return;
+    }
+    // `args` brings its own leading comma, so nothing goes between the literal and it.
+    TokenStream call;
+    call.ident("__formatter").punct(",").push(display.format.token).append(display.args);
+    out.punct("::").ident("core").punct("::").ident("write").punct("!").parens(std::move(call));
+}
+
+std::optional<TokenStream> as_display_import(bool uses_as_display) {
+    if (!uses_as_display) return std::nullopt;
+    return private_import("AsDisplay");
 }
 
 const Type* option_type_argument(const Type& written) {

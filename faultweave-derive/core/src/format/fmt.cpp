@@ -75,11 +75,10 @@ public:
     }
 
     // Walks the text; false when it stops.
-    bool run(bool& needs_format_args) {
+    bool run() {
         for (;;) {
             size_t open = rest_.find('{');
             if (open == std::string_view::npos) return true;
-            needs_format_args = true;
             take_text(open + 1);
             if (rest_.starts_with('{')) {
                 take_text(1);  // an escaped brace
@@ -129,8 +128,7 @@ private:
                 out_.append(digits);  // a positional argument of the attribute's own
                 return true;
             }
-            return shorthand(Ident{"_" + std::to_string(*index), Span::located_at(span_)},
-                             position);
+            return shorthand(positional_binding(*index, span_), position);
         }
         if (starts_ident(rest_)) {
             std::optional<Ident> ident = read_ident_run(rest_);
@@ -207,10 +205,16 @@ std::optional<Ident> read_ident_run(std::string_view& rest) {
     return Ident{std::move(ident), Span::call_site()};
 }
 
-void DisplayAttr::rewrite_format(const std::vector<FieldInput>& fields) {
-    if (format.value.find('}') != std::string::npos) needs_format_args = true;
-    Rewrite rewrite(*this, fields);
-    if (rewrite.run(needs_format_args)) rewrite.complete(*this);
+DisplayAttr rewrite_format(DisplayAttr display, const std::vector<FieldInput>& fields) {
+    // A brace, even one the walk cannot follow, or an argument of its own makes the text a format
+    // string for `write!`; only a plain text can go to `write_str`.
+    const std::string& text = display.format.value;
+    display.needs_format_args = !display.args.empty() ||
+                                text.find('{') != std::string::npos ||
+                                text.find('}') != std::string::npos;
+    Rewrite rewrite(display, fields);
+    if (rewrite.run()) rewrite.complete(display);
+    return display;
 }
 
 }  // namespace fw

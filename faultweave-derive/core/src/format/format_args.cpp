@@ -6,33 +6,21 @@
 #include <string_view>
 
 #include "format/format_args.h"
+#include "model/ast.h"
 #include "model/attr.h"
+#include "token/keywords.h"
 
 namespace fw {
 
 namespace {
 
-constexpr std::string_view kExprStartKeywords[] = {
-    "break", "continue", "if", "in", "match", "mut", "return", "while",
-};
 // Each character counts alone, joint or not, so `==`, `&&` and `->` all begin an expression.
 constexpr std::string_view kExprStartPuncts = "+&!^,/=><|%;*-";
 
 // Whether the token after `tree` begins an expression.
 bool starts_expression(const TokenTree& tree) {
-    if (tree.is_ident()) {
-        for (std::string_view keyword : kExprStartKeywords) {
-            if (tree.text == keyword) return true;
-        }
-        return false;
-    }
+    if (tree.is_ident()) return keyword_starts_expr(tree.text);
     return tree.is_punct() && kExprStartPuncts.find(tree.ch) != std::string_view::npos;
-}
-
-// A shorthand becomes the field's local binding, which the generated pattern makes with call-site
-// hygiene: so must the use, wherever the attribute's tokens came from.
-TokenTree positional_binding(uint32_t index, Span span) {
-    return TokenTree::ident("_" + std::to_string(index), Span::located_at(span));
 }
 
 // `self` names the receiver of the generated method, declared with call-site hygiene.
@@ -63,7 +51,7 @@ bool read_nested_shorthand(ParseStream& input, TokenStream& out) {
     Result<FieldIndex> inner = parse_field_index_text(second, literal.span);
     if (!outer.ok() || !inner.ok()) return false;
     input.advance_to(fork);
-    out.push(positional_binding(outer->value, literal.span));
+    positional_binding(outer->value, literal.span).append_to(out);
     out.push(TokenTree::punct('.', Spacing::Alone, literal.span));
     out.integer(inner->value, literal.span);
     return true;
@@ -73,7 +61,7 @@ bool read_nested_shorthand(ParseStream& input, TokenStream& out) {
 // there was one. Only a malformed positional index fails.
 Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
     const TokenTree* after = input.peek(1);
-    if (after && after->is_ident() && after->text != "_" && !is_reserved_keyword(after->text)) {
+    if (after && after->is_ident() && !is_reserved_word(after->text)) {
         input.next_tree();
         const TokenTree& name = input.next_tree();
         out.push(TokenTree::ident(name.text, Span::located_at(name.span)));
@@ -83,7 +71,7 @@ Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
         input.next_tree();
         FieldIndex index;
         FW_TRY_ASSIGN(index, parse_field_index(input));
-        out.push(positional_binding(index.value, index.span));
+        positional_binding(index.value, index.span).append_to(out);
         return true;
     }
     if (peek_lit_float(input, 1)) return read_nested_shorthand(input, out);

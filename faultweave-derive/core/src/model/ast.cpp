@@ -3,6 +3,10 @@
 // format strings are already rewritten against their own fields.
 #include "model/ast.h"
 
+#include <string>
+
+#include "format/fmt.h"
+#include "model/diagnostics.h"
 #include "model/generics.h"
 
 namespace fw {
@@ -19,17 +23,30 @@ Span member_span(const FieldMember& member) {
     return member.named ? member.ident.span : member.span;
 }
 
-std::optional<Span> AttrSet::display_span() const {
-    if (display) return display->format.span();
-    if (transparent) return transparent->keyword_span;
-    return std::nullopt;
+Ident positional_binding(uint32_t index, Span span) {
+    return Ident{"_" + std::to_string(index), Span::located_at(span)};
 }
 
 namespace {
 
 // Where positional members point when nothing nearer gives them a span.
 Span positional_span_of(const AttrSet& attrs, Span fallback) {
-    return attrs.display_span().value_or(fallback);
+    return display_span(attrs).value_or(fallback);
+}
+
+// What a struct and an enum read first: their own helper attributes, their type parameters, and
+// the span of their positional members.
+struct ItemHead {
+    AttrSet attrs;
+    ParamScope scope;
+    Span positional_span;
+};
+
+Result<ItemHead> read_item_head(const ParsedItem& item) {
+    AttrSet attrs;
+    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
+    const Span positional_span = positional_span_of(attrs, Span::call_site());
+    return ItemHead{std::move(attrs), ParamScope::build(item.generics), positional_span};
 }
 
 }  // namespace
@@ -74,14 +91,13 @@ Result<VariantInput> VariantInput::build(const Variant& variant, const ParamScop
 }
 
 Result<StructInput> StructInput::build(const ParsedItem& item) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
-    ParamScope scope = ParamScope::build(item.generics);
-    Span positional_span = positional_span_of(attrs, Span::call_site());
+    ItemHead head;
+    FW_TRY_ASSIGN(head, read_item_head(item));
+    std::optional<DisplayAttr>& display = head.attrs.display;
     std::vector<FieldInput> fields;
-    FW_TRY_ASSIGN(fields, FieldInput::build_list(item.fields, scope, positional_span));
-    if (attrs.display) attrs.display->rewrite_format(fields);
-    return StructInput{std::move(fields), std::move(attrs), item.ident, &item.generics};
+    FW_TRY_ASSIGN(fields, FieldInput::build_list(item.fields, head.scope, head.positional_span));
+    if (display) display = rewrite_format(std::move(*display), fields);
+    return StructInput{std::move(fields), std::move(head.attrs), item.ident, &item.generics};
 }
 
 namespace {
@@ -95,7 +111,7 @@ void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
         variant.attrs.display = enum_attrs.display->clone();
     }
     if (variant.attrs.display) {
-        variant.attrs.display->rewrite_format(variant.fields);
+        variant.attrs.display = rewrite_format(std::move(*variant.attrs.display), variant.fields);
     } else if (!variant.attrs.transparent) {
         variant.attrs.transparent = enum_attrs.transparent;
     }
@@ -104,19 +120,17 @@ void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
 }  // namespace
 
 Result<EnumInput> EnumInput::build(const ParsedItem& item) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
-    ParamScope scope = ParamScope::build(item.generics);
-    Span positional_span = positional_span_of(attrs, Span::call_site());
+    ItemHead head;
+    FW_TRY_ASSIGN(head, read_item_head(item));
     std::vector<VariantInput> variants;
     variants.reserve(item.variants.size());
     for (const Variant& syntax : item.variants) {
         VariantInput variant;
-        FW_TRY_ASSIGN(variant, VariantInput::build(syntax, scope, positional_span));
-        inherit_from_enum(variant, attrs);
+        FW_TRY_ASSIGN(variant, VariantInput::build(syntax, head.scope, head.positional_span));
+        inherit_from_enum(variant, head.attrs);
         variants.push_back(std::move(variant));
     }
-    return EnumInput{std::move(variants), std::move(attrs), item.ident, &item.generics};
+    return EnumInput{std::move(variants), std::move(head.attrs), item.ident, &item.generics};
 }
 
 Result<ErrorInput> ErrorInput::build(const ParsedItem& item) {
@@ -134,7 +148,7 @@ Result<ErrorInput> ErrorInput::build(const ParsedItem& item) {
         case ParsedItem::Kind::Union:
             // Checked before any attribute is read, so it wins over attribute errors.
             return SpannedError(item.range.first_span(), item.range.last_span(),
-                                "union as errors are not supported");
+                                diag::union_not_supported);
     }
     unreachable();
 }

@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "model/prop.h"
-#include "syntax/parse_stream.h"
-#include "syntax/parser.h"
 #include "token/error.h"
 
 namespace fw {
@@ -76,37 +74,28 @@ void BoundCollector::add_self(Span self_span, FormatTrait bound) {
     add(TokenStream().ident("Self", self_span), format_trait_tokens(bound));
 }
 
-namespace {
-
-// `type: bounds` read back as a predicate. The pieces always form one, so a failure here is a
-// broken invariant rather than anything the user wrote.
-WherePredicate bound_predicate(const TokenStream& type, const TokenStream& bounds) {
-    TokenStream tokens = type;
-    tokens.punct(":").append(bounds);
-    ParseStream input = ParseStream::over(std::move(tokens));
-    Result<WherePredicate> predicate = parse_where_predicate(input);
-    if (!predicate.ok() || !input.is_empty()) {
-        internal_error("called `Result::unwrap()` on an `Err` value");
+TokenStream BoundCollector::extend_where_clause(const Generics& generics) const {
+    TokenStream out;
+    const WhereClause* own = generics.where_clause ? &*generics.where_clause : nullptr;
+    if ((!own || own->predicates.empty()) && order_.empty()) return out;
+    out.ident("where", own ? own->where_span : Span::call_site());
+    bool needs_comma = false;  // the predicate written last has no comma after it
+    if (own) {
+        for (const WherePredicate& predicate : own->predicates) {
+            predicate.range.append_to(out);
+            if (predicate.has_comma) out.punct(",", predicate.comma_span);
+            needs_comma = !predicate.has_comma;
+        }
     }
-    return std::move(predicate).value();
-}
-
-}  // namespace
-
-WhereClause BoundCollector::extend_where_clause(const Generics& generics) const {
-    WhereClause clause = generics.where_clause.value_or(WhereClause{Span::call_site(), {}});
     for (const TokenStream& type : order_) {
         auto entry = bounds_.find(type.to_string());
         if (entry == bounds_.end()) unreachable();
-        WherePredicate predicate = bound_predicate(type, entry->second.list);
         // The item's own last predicate may already end in a comma; never write two.
-        if (!clause.predicates.empty() && !clause.predicates.back().has_comma) {
-            clause.predicates.back().has_comma = true;
-            clause.predicates.back().comma_span = Span::call_site();
-        }
-        clause.predicates.push_back(std::move(predicate));
+        if (needs_comma) out.punct(",");
+        out.append(type).punct(":").append(entry->second.list);
+        needs_comma = true;
     }
-    return clause;
+    return out;
 }
 
 }  // namespace fw

@@ -40,8 +40,10 @@ public:
     // `Self` (given as the identifier token with its span) bounded by a formatting trait.
     void add_self(Span self_span, FormatTrait bound);
 
-    // A copy of the item's where clause with one predicate per bounded type appended.
-    WhereClause extend_where_clause(const Generics& generics) const;
+    // The item's where clause, its predicates with their tokens and spans, followed by one
+    // `type: bounds` predicate per bounded type, printed: `where` and the predicates, or nothing
+    // at all when there are none.
+    TokenStream extend_where_clause(const Generics& generics) const;
 
 private:
     struct Bounds {

@@ -28,6 +28,8 @@ Status assign(T& target, Result<U> result) {
 
 // `::` (a joint `:` followed by `:`), n trees ahead.
 bool peek_colon2(const ParseStream& input, unsigned n = 0);
+// Consumes a `::` at the parse position; false, consuming nothing, when there is none.
+bool take_colon2(ParseStream& input);
 // A `:` that does not start `::`.
 bool peek_single_colon(const ParseStream& input, unsigned n = 0);
 // An identifier that may name a path segment: any identifier but `_` and the keywords, except

@@ -2,6 +2,7 @@
 // generic arguments they carry.
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
+#include "token/keywords.h"
 
 namespace fw {
 namespace grammar {
@@ -126,11 +127,7 @@ Result<PathArguments> parse_angle_args(ParseStream& input, unsigned depth) {
     const uint32_t start = input.position();
     PathArguments args;
     args.kind = PathArguments::Kind::AngleBracketed;
-    if (peek_colon2(input)) {
-        args.colon2 = true;
-        input.next_tree();
-        input.next_tree();
-    }
+    args.colon2 = take_colon2(input);
     FW_TRY(input.expect_punct("<"));
     while (!input.peek_punct('>')) {
         GenericArgument arg;
@@ -169,11 +166,7 @@ Result<Path> parse_type_path(ParseStream& input, unsigned depth) {
     FW_TRY(check_depth(input, depth));
     const uint32_t start = input.position();
     Path path;
-    if (peek_colon2(input)) {
-        path.leading_colon = true;
-        input.next_tree();
-        input.next_tree();
-    }
+    path.leading_colon = take_colon2(input);
     FW_TRY(parse_type_path_segments(input, path, depth));
     path.range = input.range_from(start);
     return path;
@@ -182,11 +175,7 @@ Result<Path> parse_type_path(ParseStream& input, unsigned depth) {
 Result<Path> parse_mod_path(ParseStream& input) {
     const uint32_t start = input.position();
     Path path;
-    if (peek_colon2(input)) {
-        path.leading_colon = true;
-        input.next_tree();
-        input.next_tree();
-    }
+    path.leading_colon = take_colon2(input);
     while (true) {
         if (!input.peek_ident()) return input.error("expected identifier");
         PathSegment segment;
@@ -230,10 +219,8 @@ Result<Path> parse_expr_path(ParseStream& input) {
         }
         FW_TRY(input.expect_punct(">"));
         FW_TRY(input.expect_punct("::"));
-    } else if (grammar::peek_colon2(input)) {
-        path.leading_colon = true;
-        input.next_tree();
-        input.next_tree();
+    } else {
+        path.leading_colon = grammar::take_colon2(input);
     }
     FW_TRY(grammar::parse_expr_path_segments(input, path));
     path.range = input.range_from(start);

@@ -73,10 +73,6 @@ template <class ContentParser>
 Status parse_attr_args(const Attribute& attr, ContentParser&& content);
 SpannedError attr_args_form_error(const Attribute& attr);
 
-// Keywords of the language that an identifier in expression position cannot be (strict and
-// reserved keywords: `self`, `type`, `async`, ...); `_` is not among them.
-bool is_reserved_keyword(std::string_view text);
-
 // -- template definitions --
 
 template <class ContentParser>

@@ -5,17 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "token/keywords.h"
 #include "token/scan.h"
 #include "token/unicode.h"
 
 namespace fw {
 namespace lexing {
 namespace {
-
-// Raw identifiers and raw lifetimes cannot name these.
-bool cannot_be_raw(std::string_view name) {
-    return name == "self" || name == "super" || name == "crate" || name == "Self" || name == "_";
-}
 
 struct OpenGroup {
     Delimiter delimiter;

@@ -63,7 +63,7 @@ bool string_literal_value(std::string_view text, std::string* value) {
     return true;
 }
 
-// Mirrors reading the digits as a u32: a sign or a base prefix is an invalid digit.
+// Mirrors reading the digits as a u32: a sign is an invalid digit, a base prefix sets the base.
 IndexParse parse_index_literal(std::string_view text, uint32_t* value) {
     LiteralScan scan;
     if (text.starts_with('-') || !literal_read::scan_whole(text, &scan) ||

@@ -29,11 +29,11 @@ std::string_view literal_suffix(std::string_view text);
 // well-formed string literal.
 bool string_literal_value(std::string_view text, std::string* value);
 
-// The value of an unsuffixed decimal digit string that fits 32 bits (leading zeros and `_`
-// separators allowed as the lexer accepts them in an integer literal).
+// How reading an integer literal's text as a field index ended.
 enum class IndexParse : uint8_t { Ok, Suffixed, TooLarge, InvalidDigit };
-// Reads an integer literal's text as a field index: no suffix, no sign, value within u32.
-// "-1" gives InvalidDigit, "0u8" Suffixed, "4294967296" TooLarge; `0x1f`, `0o7`, `0b101` are read in their base.
+// Reads an integer literal's text as a field index: no suffix, no sign, value within u32, in
+// any base the lexer accepts (`0x1f`, `0o7` and `0b101` are read in theirs), with leading zeros
+// and `_` separators. "-1" gives InvalidDigit, "0u8" Suffixed, "4294967296" TooLarge.
 IndexParse parse_index_literal(std::string_view text, uint32_t* value);
 
 }  // namespace fw
