@@ -2,12 +2,11 @@
 // nesting depth, so that no input, however deeply nested, can exhaust the stack.
 #pragma once
 
-#include <string_view>
-#include <utility>
+#include <string_view>  // expect_comma_or
 
-#include "syntax/nodes.h"
-#include "syntax/parse_stream.h"
-#include "token/error.h"
+#include "syntax/nodes.h"         // the nodes the grammar returns
+#include "syntax/parse_stream.h"  // ParseStream
+#include "token/error.h"          // Result, Status
 
 namespace fw::grammar {
 
@@ -15,14 +14,6 @@ namespace fw::grammar {
 // what the stack of a compiler thread holds.
 inline constexpr unsigned kMaxNesting = 128;
 Status check_depth(const ParseStream& input, unsigned depth);
-
-// Stores a successful result in `target` (a member, which FW_TRY_ASSIGN cannot name).
-template <class T, class U>
-Status assign(T& target, Result<U> result) {
-    if (!result.ok()) return std::move(result).error();
-    target = std::move(result).value();
-    return Ok{};
-}
 
 // -- token tests --
 

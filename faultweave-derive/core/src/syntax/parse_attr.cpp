@@ -18,7 +18,7 @@ ParseStream attribute_content(ParseStream& input) {
 }
 
 Status parse_meta(ParseStream& content, Attribute& attr) {
-    FW_TRY(assign(attr.path, parse_mod_path(content)));
+    FW_TRY_ASSIGN(attr.path, parse_mod_path(content));
     const TokenTree* next = content.peek();
     if (next && next->is_group() && next->delimiter != Delimiter::None) {
         const uint32_t start = content.position();
@@ -62,8 +62,7 @@ std::string path_text(const Path& path) {
 Result<std::vector<Attribute>> parse_outer_attributes(ParseStream& input) {
     std::vector<Attribute> attrs;
     while (input.peek_punct('#') && input.peek_group(Delimiter::Bracket, 1)) {
-        Attribute attr;
-        FW_TRY_ASSIGN(attr, grammar::parse_outer_attribute(input));
+        FW_TRY_ASSIGN(Attribute attr, grammar::parse_outer_attribute(input));
         attrs.push_back(std::move(attr));
     }
     return attrs;

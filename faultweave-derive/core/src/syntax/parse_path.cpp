@@ -42,7 +42,7 @@ Result<PathSegment> parse_type_segment(ParseStream& input, unsigned depth) {
     if (!peek_segment_ident(input)) return input.error("expected identifier");
     PathSegment segment;
     segment.ident = take_ident(input);
-    FW_TRY(assign(segment.arguments, parse_segment_args(input, depth)));
+    FW_TRY_ASSIGN(segment.arguments, parse_segment_args(input, depth));
     return segment;
 }
 
@@ -76,8 +76,7 @@ Status parse_assoc_tail(ParseStream& input, GenericArgument& arg, unsigned depth
         return Ok{};
     }
     arg.kind = GenericArgument::Kind::AssocType;
-    Type ty;
-    FW_TRY_ASSIGN(ty, parse_type(input, true, depth + 1));
+    FW_TRY_ASSIGN(Type ty, parse_type(input, true, depth + 1));
     arg.types.push_back(std::move(ty));
     return Ok{};
 }
@@ -93,8 +92,7 @@ Result<GenericArgument> parse_generic_arg(ParseStream& input, unsigned depth) {
         take_const_arg(input);
     } else {
         arg.kind = GenericArgument::Kind::Type;
-        Type ty;
-        FW_TRY_ASSIGN(ty, parse_type(input, true, depth + 1));
+        FW_TRY_ASSIGN(Type ty, parse_type(input, true, depth + 1));
         const bool assoc = is_assoc_name(ty) && peek_assoc_tail(input);
         arg.types.push_back(std::move(ty));
         if (assoc) FW_TRY(parse_assoc_tail(input, arg, depth));
@@ -111,7 +109,7 @@ Status parse_expr_path_segments(ParseStream& input, Path& path) {
         PathSegment segment;
         segment.ident = take_ident(input);
         if (peek_colon2(input) && input.peek_punct('<', 2)) {
-            FW_TRY(assign(segment.arguments, parse_angle_args(input, 0)));
+            FW_TRY_ASSIGN(segment.arguments, parse_angle_args(input, 0));
         }
         path.segments.push_back(std::move(segment));
         if (!(peek_colon2(input) && peek_segment_ident(input, 2))) return Ok{};
@@ -130,8 +128,7 @@ Result<PathArguments> parse_angle_args(ParseStream& input, unsigned depth) {
     args.colon2 = take_colon2(input);
     FW_TRY(input.expect_punct("<"));
     while (!input.peek_punct('>')) {
-        GenericArgument arg;
-        FW_TRY_ASSIGN(arg, parse_generic_arg(input, depth));
+        FW_TRY_ASSIGN(GenericArgument arg, parse_generic_arg(input, depth));
         args.args.push_back(std::move(arg));
         if (input.peek_punct('>')) break;
         FW_TRY(expect_comma_or(input, "`>`"));
@@ -153,8 +150,7 @@ Status expect_comma_or(ParseStream& input, std::string_view closer) {
 
 Status parse_type_path_segments(ParseStream& input, Path& path, unsigned depth) {
     while (true) {
-        PathSegment segment;
-        FW_TRY_ASSIGN(segment, parse_type_segment(input, depth));
+        FW_TRY_ASSIGN(PathSegment segment, parse_type_segment(input, depth));
         path.segments.push_back(std::move(segment));
         if (!(peek_colon2(input) && peek_segment_ident(input, 2))) return Ok{};
         input.next_tree();
@@ -212,8 +208,7 @@ Result<Path> parse_expr_path(ParseStream& input) {
         FW_TRY(grammar::parse_type(input, true, 1));
         if (input.peek_ident("as")) {
             input.next_tree();
-            Path trait;
-            FW_TRY_ASSIGN(trait, grammar::parse_type_path(input, 1));
+            FW_TRY_ASSIGN(Path trait, grammar::parse_type_path(input, 1));
             path.leading_colon = trait.leading_colon;
             path.segments = std::move(trait.segments);
         }

@@ -22,8 +22,7 @@ Status continue_bare_trait_object(ParseStream& input, Type& ty, bool allow_plus,
 }
 
 Status push_elem(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
-    Type elem;
-    FW_TRY_ASSIGN(elem, parse_type(input, allow_plus, depth + 1));
+    FW_TRY_ASSIGN(Type elem, parse_type(input, allow_plus, depth + 1));
     ty.elems.push_back(std::move(elem));
     return Ok{};
 }
@@ -126,8 +125,7 @@ Status parse_bare_fn(ParseStream& input, Type& ty, unsigned depth) {
     if (input.peek_punct_seq("->")) {
         input.next_tree();
         input.next_tree();
-        Type ret;
-        FW_TRY_ASSIGN(ret, parse_type(input, false, depth + 1));
+        FW_TRY_ASSIGN(Type ret, parse_type(input, false, depth + 1));
     }
     return Ok{};
 }
@@ -162,13 +160,11 @@ Status parse_for_type(ParseStream& input, Type& ty, bool allow_plus, unsigned de
 Status parse_qualified_path(ParseStream& input, Type& ty, unsigned depth) {
     const uint32_t start = input.position();
     input.next_tree();  // `<`
-    Type qself;
-    FW_TRY_ASSIGN(qself, parse_type(input, true, depth + 1));
+    FW_TRY_ASSIGN(Type qself, parse_type(input, true, depth + 1));
     ty.qself.push_back(std::move(qself));
     if (input.peek_ident("as")) {
         input.next_tree();
-        Path trait;
-        FW_TRY_ASSIGN(trait, parse_type_path(input, depth + 1));
+        FW_TRY_ASSIGN(Path trait, parse_type_path(input, depth + 1));
         ty.path.leading_colon = trait.leading_colon;
         ty.path.segments = std::move(trait.segments);
         ty.qself_position = static_cast<uint32_t>(ty.path.segments.size());
@@ -190,7 +186,7 @@ bool path_has_arguments(const Path& path) {
 
 // A path type, a macro type `m!(...)`, or the first bound of a bare trait object.
 Status parse_path_type(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
-    FW_TRY(assign(ty.path, parse_type_path(input, depth)));
+    FW_TRY_ASSIGN(ty.path, parse_type_path(input, depth));
     ty.kind = Type::Kind::Path;
     if (input.peek_punct('!') && !path_has_arguments(ty.path)) {
         const TokenTree* body = input.peek(1);
