@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,7 +66,7 @@ fw::TokenStream without_idle_spacing(const fw::TokenStream& stream) {
         fw::TokenTree tree = stream[i];
         if (tree.is_group()) {
             tree.stream =
-                std::make_shared<const fw::TokenStream>(without_idle_spacing(tree.content()));
+                fw::Shared<fw::TokenStream>::make(without_idle_spacing(tree.content()));
         } else if (tree.is_punct() && tree.spacing == fw::Spacing::Joint && tree.ch != '\'' &&
                    (i + 1 == stream.size() || !stream[i + 1].is_punct())) {
             tree.spacing = fw::Spacing::Alone;

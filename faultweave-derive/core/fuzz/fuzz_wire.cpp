@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,7 +110,7 @@ fw::TokenStream mutate_at(const fw::TokenStream& stream, size_t* index, size_t o
             }
             fw::TokenTree copy = tree;
             copy.stream =
-                std::make_shared<const fw::TokenStream>(mutate_at(tree.content(), index, op));
+                fw::Shared<fw::TokenStream>::make(mutate_at(tree.content(), index, op));
             out.push(std::move(copy));
             continue;
         }

@@ -2,7 +2,8 @@
 // that turns those bounds into the where clause of a generated impl.
 #include "model/generics.h"
 
-#include <algorithm>
+#include <algorithm>  // find, find_if, sort, unique, lower_bound
+#include <utility>    // move
 
 #include "model/prop.h"
 #include "token/error.h"
@@ -53,11 +54,19 @@ bool ParamScope::mentioned_in(const Type& written) const {
 }
 
 void BoundCollector::add(const TokenStream& type, const TokenStream& bound) {
-    auto [entry, inserted] = bounds_.try_emplace(type.to_string());
+    std::string type_text = type.to_string();
+    auto same_type = [&](const Bounds& b) { return b.type_text == type_text; };
+    auto entry = std::find_if(bounds_.begin(), bounds_.end(), same_type);
     // A type seen before keeps the tokens (and spans) of its first add.
-    if (inserted) order_.push_back(type);
-    Bounds& bounds = entry->second;
-    if (!bounds.texts.insert(bound.to_string()).second) return;
+    if (entry == bounds_.end()) {
+        entry = bounds_.insert(bounds_.end(), Bounds{std::move(type_text), type, {}, {}});
+    }
+    Bounds& bounds = *entry;
+    std::string bound_text = bound.to_string();
+    if (std::find(bounds.texts.begin(), bounds.texts.end(), bound_text) != bounds.texts.end()) {
+        return;
+    }
+    bounds.texts.push_back(std::move(bound_text));
     if (!bounds.list.empty()) bounds.list.punct("+");
     bounds.list.append(bound);
 }
@@ -77,7 +86,7 @@ void BoundCollector::add_self(Span self_span, FormatTrait bound) {
 TokenStream BoundCollector::extend_where_clause(const Generics& generics) const {
     TokenStream out;
     const WhereClause* own = generics.where_clause ? &*generics.where_clause : nullptr;
-    if ((!own || own->predicates.empty()) && order_.empty()) return out;
+    if ((!own || own->predicates.empty()) && bounds_.empty()) return out;
     out.ident("where", own ? own->where_span : Span::call_site());
     bool needs_comma = false;  // the predicate written last has no comma after it
     if (own) {
@@ -87,12 +96,10 @@ TokenStream BoundCollector::extend_where_clause(const Generics& generics) const 
             needs_comma = !predicate.has_comma;
         }
     }
-    for (const TokenStream& type : order_) {
-        auto entry = bounds_.find(type.to_string());
-        if (entry == bounds_.end()) unreachable();
+    for (const Bounds& bounds : bounds_) {
         // The item's own last predicate may already end in a comma; never write two.
         if (needs_comma) out.punct(",");
-        out.append(type).punct(":").append(entry->second.list);
+        out.append(bounds.type).punct(":").append(bounds.list);
         needs_comma = true;
     }
     return out;

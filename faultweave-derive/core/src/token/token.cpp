@@ -118,7 +118,7 @@ TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
     tree.open = span;
     tree.close = span;
     tree.delimiter = delimiter;
-    tree.stream = std::make_shared<const TokenStream>(std::move(stream));
+    tree.stream = Shared<TokenStream>::make(std::move(stream));
     return tree;
 }
 

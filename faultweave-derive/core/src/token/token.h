@@ -2,12 +2,13 @@
 // appending operations that generated code is built from.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstddef>      // size_t
+#include <cstdint>      // uint8_t, uint32_t, uint64_t
+#include <string>       // TokenTree::text, to_string
+#include <string_view>  // the builder's arguments
+#include <vector>       // TokenStream::trees_
+
+#include "token/shared.h"  // Shared, for group contents
 
 namespace fw {
 
@@ -65,7 +66,7 @@ struct TokenTree {
     Delimiter delimiter = Delimiter::None;
     Span open;
     Span close;
-    std::shared_ptr<const TokenStream> stream;  // never null for a group
+    Shared<TokenStream> stream;  // never null for a group
 
     static TokenTree ident(std::string_view text, Span span = Span::call_site());
     static TokenTree punct(char ch, Spacing spacing, Span span = Span::call_site());
