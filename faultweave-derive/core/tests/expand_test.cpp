@@ -52,7 +52,7 @@ void annotate(const test::Source& source, const TokenStream& stream, std::string
                 if (tree.spacing == Spacing::Alone) out += ' ';
                 break;
             default:
-                out += tree.text + " ";
+                out += std::string(tree.text) + " ";
                 break;
         }
     }
@@ -303,7 +303,7 @@ void collect_unhygienic(const TokenStream& stream, const std::vector<std::string
         const bool after_path = i > 0 && (stream[i - 1].is_punct('.') || stream[i - 1].is_punct(':'));
         if (before_lone || after_path) continue;
         for (std::string_view name : names) {
-            if (tree.text == name) out.push_back(tree.text);
+            if (tree.text == name) out.emplace_back(tree.text);
         }
     }
 }

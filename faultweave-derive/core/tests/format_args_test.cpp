@@ -132,7 +132,7 @@ TEST(FormatArgs, SelfIsTheGeneratedReceiver) {
     auto walk = [&](const TokenStream& stream, auto& self) -> void {
         for (const TokenTree& tree : stream) {
             if (tree.is_group()) self(tree.content(), self);
-            if (tree.is_ident()) located += tree.text + (tree.span.is_located() ? "+ " : "- ");
+            if (tree.is_ident()) located += std::string(tree.text) + (tree.span.is_located() ? "+ " : "- ");
         }
     };
     walk(*out, walk);

@@ -26,8 +26,8 @@ std::string describe(const TokenStream& stream) {
     for (const TokenTree& tree : stream) {
         if (!out.empty()) out += ' ';
         switch (tree.kind) {
-            case TokenTree::Kind::Ident: out += "i:" + tree.text; break;
-            case TokenTree::Kind::Literal: out += "l:" + tree.text; break;
+            case TokenTree::Kind::Ident: out += "i:" + std::string(tree.text); break;
+            case TokenTree::Kind::Literal: out += "l:" + std::string(tree.text); break;
             case TokenTree::Kind::Punct:
                 out += "p:";
                 out += tree.ch;

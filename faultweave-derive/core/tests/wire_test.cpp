@@ -64,7 +64,7 @@ std::string dump(const TokenStream& stream) {
             case TokenTree::Kind::Punct:
                 out += std::string(1, t.ch) + (t.spacing == Spacing::Joint ? "+" : "");
                 break;
-            default: out += "`" + t.text + "`"; break;
+            default: out += "`" + std::string(t.text) + "`"; break;
         }
         out += ' ';
     }

@@ -44,14 +44,14 @@ bool is_name_ident(const TokenTree& tree) {
 
 Ident take_ident(ParseStream& input) {
     const TokenTree& tree = input.next_tree();
-    return Ident{tree.text, tree.span};
+    return Ident{std::string(tree.text), tree.span};
 }
 
 Result<Ident> parse_name(ParseStream& input) {
     const TokenTree* tree = input.peek();
     if (tree && is_name_ident(*tree)) return take_ident(input);
     if (tree && tree->is_ident() && tree->text != "_") {
-        return input.error("expected identifier, found keyword `" + tree->text + "`");
+        return input.error("expected identifier, found keyword `" + std::string(tree->text) + "`");
     }
     return input.error("expected identifier");
 }

@@ -228,7 +228,7 @@ Status parse_punct_type(ParseStream& input, Type& ty, bool allow_plus, unsigned 
 }
 
 Status parse_ident_type(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
-    const std::string& text = input.peek()->text;
+    const std::string_view text = input.peek()->text;
     if (text == "_") {
         input.next_tree();
         ty.kind = Type::Kind::Infer;

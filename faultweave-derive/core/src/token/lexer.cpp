@@ -92,7 +92,7 @@ private:
     Status literal() {
         const LiteralScan scan = scan_literal(text_, pos_);
         if (!scan.ok()) return error(scan.failure.begin, scan.failure.end, scan.failure.message);
-        push(TokenTree::literal(text_.substr(pos_, scan.end - pos_), span(pos_, scan.end)));
+        push_text(TokenTree::Kind::Literal, text_.substr(pos_, scan.end - pos_), span(pos_, scan.end));
         pos_ = scan.end;
         return Ok{};
     }
@@ -110,7 +110,7 @@ private:
     }
 
     Status ident_from(size_t end) {
-        push(TokenTree::ident(text_.substr(pos_, end - pos_), span(pos_, end)));
+        push_text(TokenTree::Kind::Ident, text_.substr(pos_, end - pos_), span(pos_, end));
         pos_ = end;
         return Ok{};
     }
@@ -220,8 +220,10 @@ private:
 
     char at(size_t pos) const { return pos < text_.size() ? text_[pos] : '\0'; }
 
-    void push(TokenTree tree) {
-        (groups_.empty() ? top_ : groups_.back().content).push(std::move(tree));
+    TokenStream& current() { return groups_.empty() ? top_ : groups_.back().content; }
+    void push(TokenTree tree) { current().push(std::move(tree)); }
+    void push_text(TokenTree::Kind kind, std::string_view text, Span span) {
+        current().push_text(kind, text, span);
     }
 
     Span span(size_t begin, size_t end) {

@@ -46,26 +46,54 @@ enum class Spacing : uint8_t { Alone, Joint };
 
 class TokenStream;
 
+// Bytes of token text, shared by the trees whose text lies in them. A block only grows, into the
+// room it was made with, so a view of its bytes stays valid for as long as a tree holds it.
+class TextBlock {
+public:
+    explicit TextBlock(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
+    TextBlock(TextBlock&& other) noexcept
+        : data_(other.data_), used_(other.used_), capacity_(other.capacity_) {
+        other.data_ = nullptr;
+    }
+    TextBlock(const TextBlock&) = delete;
+    TextBlock& operator=(const TextBlock&) = delete;
+    ~TextBlock() { delete[] data_; }
+
+    size_t capacity() const { return capacity_; }
+    size_t room() const { return capacity_ - used_; }
+    // Copies `text` in (it must fit) and returns the copy.
+    std::string_view add(std::string_view text);
+
+private:
+    char* data_;
+    size_t used_ = 0;
+    size_t capacity_;
+};
+
 // One token tree. A flat record rather than a class hierarchy: every tree has a kind and a span,
-// the other fields are meaningful for their kind only.
+// the other fields are meaningful for their kind only. Copying a tree copies no text and no group
+// content: both are shared storage that the tree holds.
 struct TokenTree {
     enum class Kind : uint8_t { Group, Ident, Punct, Literal };
 
     Kind kind = Kind::Ident;
-    Span span;  // for a group: the span of the whole group, delimiters included
-
-    // Ident: the identifier text, `r#` kept for raw identifiers.
-    // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
-    std::string text;
-
     // Punct.
     char ch = 0;
     Spacing spacing = Spacing::Alone;
-
     // Group.
     Delimiter delimiter = Delimiter::None;
-    Span open;
+
+    Span span;  // for a group: the span of the whole group, delimiters included
+    Span open;  // group: the spans of the delimiters
     Span close;
+
+    // Ident: the identifier text, `r#` kept for raw identifiers.
+    // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
+    // The bytes lie in `text_block`.
+    std::string_view text;
+    Shared<TextBlock> text_block;
+
+    // Group.
     Shared<TokenStream> stream;  // never null for a group
 
     static TokenTree ident(std::string_view text, Span span = Span::call_site());
@@ -83,6 +111,9 @@ struct TokenTree {
     bool is_group(Delimiter d) const { return kind == Kind::Group && delimiter == d; }
     const TokenStream& content() const { return *stream; }
 };
+
+// The record is copied and moved more than anything else in the core; its size is a decision.
+static_assert(sizeof(TokenTree) == 48, "a token record is 48 bytes");
 
 // An ordered sequence of token trees. Copying copies the top-level records; group contents are
 // shared immutable storage, so copies stay cheap however deep the nesting.
@@ -102,6 +133,8 @@ public:
     const std::vector<TokenTree>& trees() const { return trees_; }
 
     TokenStream& push(TokenTree tree);
+    // Like push, for an ident or literal whose text this stream copies into its own text block.
+    TokenStream& push_text(TokenTree::Kind kind, std::string_view text, Span span);
     TokenStream& append(const TokenStream& other);
 
     // An identifier; raw when the text begins with "r#".
@@ -136,6 +169,9 @@ public:
 
 private:
     std::vector<TokenTree> trees_;
+    // Where the text of the trees this stream makes goes, until it is full. Shared with those
+    // trees, so the stream can be copied or dropped while they live on elsewhere.
+    Shared<TextBlock> block_;
 };
 
 // Printing one tree on its own, by the same rules.
