@@ -230,8 +230,7 @@ Node* pick_leaf(std::vector<Node>* nodes, Rng& rng, bool (*want)(const Node&)) {
 }
 
 bool is_ident(const Node& node) {
-    std::string ident;
-    return !node.punct && fw::lex_single_ident(node.text, &ident);
+    return !node.punct && fw::lex_single_ident(node.text).ok();
 }
 // A string literal of any form: plain, raw or byte (a raw one ends in `#`).
 bool is_string(const Node& node) {

@@ -51,10 +51,7 @@ bool compiler_could_make(const fw::TokenTree& tree) {
             if (!compiler_could_make(kid)) return false;
         }
         return true;
-    case fw::TokenTree::Kind::Ident: {
-        std::string ident;
-        return fw::lex_single_ident(tree.text, &ident);
-    }
+    case fw::TokenTree::Kind::Ident: return fw::lex_single_ident(tree.text).ok();
     case fw::TokenTree::Kind::Punct:
         return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(tree.ch) != std::string_view::npos;
     case fw::TokenTree::Kind::Literal: {

@@ -45,7 +45,7 @@ public:
         if (len == 0 || size_ - pos_ < len) malformed();
         const std::string_view s(reinterpret_cast<const char*>(data_ + pos_), len);
         pos_ += len;
-        if (!is_valid_utf8(s)) malformed();
+        if (!check_utf8(s).ok()) malformed();
         return s;
     }
 

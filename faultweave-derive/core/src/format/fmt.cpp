@@ -200,9 +200,9 @@ std::optional<Ident> read_ident_run(std::string_view& rest) {
     while (n < rest.size() && is_ident_continue(decode_utf8(rest, n, &len))) n += len;
     std::string_view text = rest.substr(0, n);
     rest.remove_prefix(n);
-    std::string ident;
-    if (!lex_single_ident(text, &ident)) return std::nullopt;
-    return Ident{std::move(ident), Span::call_site()};
+    LexResult<std::string> ident = lex_single_ident(text);
+    if (!ident.ok()) return std::nullopt;
+    return Ident{std::move(ident).value(), Span::call_site()};
 }
 
 DisplayAttr rewrite_format(DisplayAttr display, const std::vector<FieldInput>& fields) {

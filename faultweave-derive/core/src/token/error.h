@@ -3,6 +3,7 @@
 // the extern "C" boundary.
 #pragma once
 
+#include <cstddef>      // size_t
 #include <new>          // placement new in Result
 #include <string>       // ErrorMessage::message
 #include <string_view>  // internal_error
@@ -39,6 +40,15 @@ private:
     std::vector<ErrorMessage> messages_;
 };
 
+// A failure in a piece of text before it has spans (a literal, an escape, an identifier read
+// from a string): the bytes [begin, end) it is about and its message. The lexer turns it into a
+// SpannedError; the token layer reports nothing in any other shape.
+struct LexFailure {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string message;
+};
+
 // A broken invariant. The message is one of the standard panic texts; the bridge turns it into a
 // panic on the Rust side. No input may lead here.
 struct InternalError {
@@ -50,14 +60,15 @@ struct InternalError {
 
 struct Ok {};
 
-// Either a value or one `SpannedError`: a tagged union rather than `std::variant`, which every
-// unit would instantiate for every node type at a cost in compile time that buys nothing here.
-template <class T>
+// Either a value or one failure: a `SpannedError`, or in the token layer a `LexFailure`. A tagged
+// union rather than `std::variant`, which every unit would instantiate for every node type at a
+// cost in compile time that buys nothing here.
+template <class T, class E = SpannedError>
 class [[nodiscard]] Result {
 public:
     Result(T&& value) : value_(std::move(value)), ok_(true) {}
     Result(const T& value) : value_(value), ok_(true) {}
-    Result(SpannedError error) : error_(std::move(error)), ok_(false) {}
+    Result(E error) : error_(std::move(error)), ok_(false) {}
     Result(Result&& other) noexcept : ok_(other.ok_) { construct_from(std::move(other)); }
     Result(const Result& other) : ok_(other.ok_) { construct_from(other); }
     Result& operator=(Result&& other) noexcept {
@@ -89,15 +100,15 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const SpannedError& error() const& { return const_cast<Result*>(this)->checked_error(); }
-    SpannedError&& error() && { return std::move(checked_error()); }
+    const E& error() const& { return const_cast<Result*>(this)->checked_error(); }
+    E&& error() && { return std::move(checked_error()); }
 
 private:
     T& checked_value() {
         if (!ok_) internal_error("called `Result::unwrap()` on an `Err` value");
         return value_;
     }
-    SpannedError& checked_error() {
+    E& checked_error() {
         if (ok_) internal_error("called `Result::unwrap_err()` on an `Ok` value");
         return error_;
     }
@@ -107,25 +118,28 @@ private:
         if (ok_) {
             ::new (static_cast<void*>(&value_)) T(std::forward<Other>(other).value_);
         } else {
-            ::new (static_cast<void*>(&error_)) SpannedError(std::forward<Other>(other).error_);
+            ::new (static_cast<void*>(&error_)) E(std::forward<Other>(other).error_);
         }
     }
     void destroy() {
         if (ok_) {
             value_.~T();
         } else {
-            error_.~SpannedError();
+            error_.~E();
         }
     }
 
     union {
         T value_;
-        SpannedError error_;
+        E error_;
     };
     bool ok_;
 };
 
 using Status = Result<Ok>;
+// What the readers of the token layer return.
+template <class T>
+using LexResult = Result<T, LexFailure>;
 
 }  // namespace fw
 
@@ -133,7 +147,7 @@ using Status = Result<Ok>;
 #define FW_CONCAT(a, b) FW_CONCAT_IMPL(a, b)
 
 // Returns the error of a failed Result from the enclosing function, which must itself return a
-// Result or Status.
+// Result (or Status) with the same kind of error.
 #define FW_TRY(expr)                                  \
     do {                                              \
         auto&& fw_try_result_ = (expr);               \
@@ -144,8 +158,9 @@ using Status = Result<Ok>;
 // Stores the value of a successful Result in `target`, or returns its error. The temporary is
 // named uniquely per use, so `target` may be a declaration (`auto x`, `Type ty`) or any lvalue
 // (`field.ident`, `item.generics`), and several uses may share one scope.
-#define FW_TRY_ASSIGN(target, expr) FW_TRY_ASSIGN_IMPL(FW_CONCAT(fw_try_, __COUNTER__), target, expr)
-#define FW_TRY_ASSIGN_IMPL(tmp, target, expr) \
-    auto tmp = (expr);                         \
+#define FW_TRY_ASSIGN(target, expr) \
+    FW_TRY_ASSIGN_IMPL(FW_CONCAT(fw_try_, __COUNTER__), target, expr)
+#define FW_TRY_ASSIGN_IMPL(tmp, target, expr)  \
+    auto tmp = (expr);                          \
     if (!tmp.ok()) return std::move(tmp).error(); \
     target = std::move(tmp).value()

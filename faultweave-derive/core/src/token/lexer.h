@@ -21,8 +21,8 @@ namespace fw {
 Result<TokenStream> lex(std::string_view text, SourceMap* map = nullptr);
 
 // Parses `text` as exactly one identifier token: keywords and `_` accepted, raw when the text
-// begins with "r#" (keywords that cannot be raw, such as `r#self`, are rejected). Returns false
-// when the text is anything else.
-bool lex_single_ident(std::string_view text, std::string* ident);
+// begins with "r#" (keywords that cannot be raw, such as `r#self`, are rejected). Fails with
+// "expected identifier" when the text is anything else.
+LexResult<std::string> lex_single_ident(std::string_view text);
 
 }  // namespace fw
