@@ -41,6 +41,9 @@ Ident take_lifetime(ParseStream& input);
 // -- types, paths, bounds --
 
 Result<Type> parse_type(ParseStream& input, bool allow_plus, unsigned depth);
+// The same, into a node the caller holds (a vector's new element, a field's type), so that a
+// type is built where it stays rather than moved there.
+Status parse_type_into(ParseStream& input, Type& ty, bool allow_plus, unsigned depth);
 // A path written in type position: segments take `<...>`, `::<...>` or `(...) -> R` arguments.
 Result<Path> parse_type_path(ParseStream& input, unsigned depth);
 // Continues a type-position path after its first segments (or after `<Q as Tr>::`).
@@ -71,6 +74,6 @@ Result<Generics> parse_generics(ParseStream& input);
 // `where` and its predicates, up to a `{`, a `;` or the end.
 Result<WhereClause> parse_where_clause(ParseStream& input);
 Result<WherePredicate> parse_where_predicate(ParseStream& input, unsigned depth);
-Result<ParsedItem> parse_item(ParseStream& input);
+Status parse_item(ParseStream& input, ParsedItem& item);
 
 }  // namespace fw::grammar

@@ -36,14 +36,13 @@ Status parse_meta(ParseStream& content, Attribute& attr) {
     return content.expect_end();
 }
 
-Result<Attribute> parse_outer_attribute(ParseStream& input) {
+Status parse_outer_attribute(ParseStream& input, Attribute& attr) {
     const uint32_t start = input.position();
-    Attribute attr;
     input.next_tree();  // `#`
     ParseStream content = attribute_content(input);
     FW_TRY(parse_meta(content, attr));
     attr.range = input.range_from(start);
-    return attr;
+    return Ok{};
 }
 
 // The path as written in source, segments joined by `::`.
@@ -62,8 +61,7 @@ std::string path_text(const Path& path) {
 Result<std::vector<Attribute>> parse_outer_attributes(ParseStream& input) {
     std::vector<Attribute> attrs;
     while (input.peek_punct('#') && input.peek_group(Delimiter::Bracket, 1)) {
-        FW_TRY_ASSIGN(Attribute attr, grammar::parse_outer_attribute(input));
-        attrs.push_back(std::move(attr));
+        FW_TRY(grammar::parse_outer_attribute(input, attrs.emplace_back()));
     }
     return attrs;
 }

@@ -55,9 +55,8 @@ Status parse_type_param(ParseStream& input, GenericParam& param) {
     return Ok{};
 }
 
-Result<GenericParam> parse_generic_param(ParseStream& input) {
+Status parse_generic_param(ParseStream& input, GenericParam& param) {
     const uint32_t start = input.position();
-    GenericParam param;
     FW_TRY(parse_outer_attributes(input));
     Lookahead1 lookahead(input);
     const TokenTree* next = input.peek();
@@ -81,7 +80,7 @@ Result<GenericParam> parse_generic_param(ParseStream& input) {
         }
     }
     param.range = input.range_from(start);
-    return param;
+    return Ok{};
 }
 
 bool peek_where_end(const ParseStream& input) {
@@ -95,8 +94,7 @@ Result<Generics> parse_generics(ParseStream& input) {
     if (!input.peek_punct('<')) return generics;
     input.next_tree();
     while (!input.peek_punct('>')) {
-        FW_TRY_ASSIGN(GenericParam param, parse_generic_param(input));
-        generics.params.push_back(std::move(param));
+        FW_TRY(parse_generic_param(input, generics.params.emplace_back()));
         if (input.peek_punct('>')) break;
         FW_TRY(expect_comma_or(input, "`>`"));
     }

@@ -76,9 +76,7 @@ Status parse_assoc_tail(ParseStream& input, GenericArgument& arg, unsigned depth
         return Ok{};
     }
     arg.kind = GenericArgument::Kind::AssocType;
-    FW_TRY_ASSIGN(Type ty, parse_type(input, true, depth + 1));
-    arg.types.push_back(std::move(ty));
-    return Ok{};
+    return parse_type_into(input, arg.types.emplace_back(), true, depth + 1);
 }
 
 Result<GenericArgument> parse_generic_arg(ParseStream& input, unsigned depth) {
@@ -92,10 +90,10 @@ Result<GenericArgument> parse_generic_arg(ParseStream& input, unsigned depth) {
         take_const_arg(input);
     } else {
         arg.kind = GenericArgument::Kind::Type;
-        FW_TRY_ASSIGN(Type ty, parse_type(input, true, depth + 1));
-        const bool assoc = is_assoc_name(ty) && peek_assoc_tail(input);
-        arg.types.push_back(std::move(ty));
-        if (assoc) FW_TRY(parse_assoc_tail(input, arg, depth));
+        FW_TRY(parse_type_into(input, arg.types.emplace_back(), true, depth + 1));
+        if (is_assoc_name(arg.types.back()) && peek_assoc_tail(input)) {
+            FW_TRY(parse_assoc_tail(input, arg, depth));
+        }
     }
     arg.range = input.range_from(start);
     return arg;

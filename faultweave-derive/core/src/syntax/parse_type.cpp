@@ -22,9 +22,7 @@ Status continue_bare_trait_object(ParseStream& input, Type& ty, bool allow_plus,
 }
 
 Status push_elem(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
-    FW_TRY_ASSIGN(Type elem, parse_type(input, allow_plus, depth + 1));
-    ty.elems.push_back(std::move(elem));
-    return Ok{};
+    return parse_type_into(input, ty.elems.emplace_back(), allow_plus, depth + 1);
 }
 
 // `(T)` or a tuple: `()`, `(T,)`, `(A, B)`.
@@ -246,12 +244,11 @@ Status parse_ident_type(ParseStream& input, Type& ty, bool allow_plus, unsigned 
 
 }  // namespace
 
-Result<Type> parse_type(ParseStream& input, bool allow_plus, unsigned depth) {
+Status parse_type_into(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
     FW_TRY(check_depth(input, depth));
     const TokenTree* next = input.peek();
     if (!next) return input.error("expected type");
     const uint32_t start = input.position();
-    Type ty;
     switch (next->kind) {
         case TokenTree::Kind::Group: FW_TRY(parse_group_type(input, ty, allow_plus, depth)); break;
         case TokenTree::Kind::Punct: FW_TRY(parse_punct_type(input, ty, allow_plus, depth)); break;
@@ -259,6 +256,12 @@ Result<Type> parse_type(ParseStream& input, bool allow_plus, unsigned depth) {
         case TokenTree::Kind::Literal: return input.error("expected type");
     }
     ty.range = input.range_from(start);
+    return Ok{};
+}
+
+Result<Type> parse_type(ParseStream& input, bool allow_plus, unsigned depth) {
+    Type ty;
+    FW_TRY(parse_type_into(input, ty, allow_plus, depth));
     return ty;
 }
 
