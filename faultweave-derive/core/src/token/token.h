@@ -4,7 +4,7 @@
 
 #include <cstddef>      // size_t
 #include <cstdint>      // uint8_t, uint32_t, uint64_t
-#include <string>       // TokenTree::text, to_string
+#include <string>       // to_string, quote_string
 #include <string_view>  // the builder's arguments
 #include <vector>       // TokenStream::trees_
 
@@ -96,6 +96,8 @@ struct TokenTree {
     // Group.
     Shared<TokenStream> stream;  // never null for a group
 
+    // A lone ident or literal gets a text block of its own; a stream's builder methods put the
+    // text of the trees they make in the stream's shared blocks instead.
     static TokenTree ident(std::string_view text, Span span = Span::call_site());
     static TokenTree punct(char ch, Spacing spacing, Span span = Span::call_site());
     static TokenTree literal(std::string_view text, Span span = Span::call_site());
@@ -112,8 +114,12 @@ struct TokenTree {
     const TokenStream& content() const { return *stream; }
 };
 
-// The record is copied and moved more than anything else in the core; its size is a decision.
-static_assert(sizeof(TokenTree) == 48, "a token record is 48 bytes");
+// The record is copied and moved more than anything else in the core; its size is a decision:
+// four bytes of kind, character, spacing and delimiter, three spans, the text's view and two
+// handles (48 bytes on a 64-bit host).
+static_assert(sizeof(TokenTree) == 4 + 3 * sizeof(Span) + sizeof(std::string_view) +
+                                       2 * sizeof(void*),
+              "a token record holds no more than its fields");
 
 // An ordered sequence of token trees. Copying copies the top-level records; group contents are
 // shared immutable storage, so copies stay cheap however deep the nesting.
