@@ -21,8 +21,7 @@ TokenStream run_derive(const ParsedItem& item, DeriveOptions options) {
 }
 
 Result<TokenStream> try_generate(const ParsedItem& item, DeriveOptions options) {
-    ErrorInput input;
-    FW_TRY_ASSIGN(input, ErrorInput::build(item));
+    FW_TRY_ASSIGN(ErrorInput input, ErrorInput::build(item));
     FW_TRY(check(input));
     if (StructInput* data = std::get_if<StructInput>(&input.data)) {
         return generate_struct_impls(std::move(*data), options);

@@ -69,8 +69,7 @@ Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
     }
     if (peek_lit_int(input, 1)) {
         input.next_tree();
-        FieldIndex index;
-        FW_TRY_ASSIGN(index, parse_field_index(input));
+        FW_TRY_ASSIGN(FieldIndex index, parse_field_index(input));
         positional_binding(index.value, index.span).append_to(out);
         return true;
     }
@@ -82,8 +81,7 @@ Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
 Result<TokenTree> read_args_group(ParseStream& input) {
     const TokenTree& written = *input.peek();
     ParseStream content = input.enter_group();
-    TokenStream rewritten;
-    FW_TRY_ASSIGN(rewritten, parse_format_args(content, true));
+    FW_TRY_ASSIGN(TokenStream rewritten, parse_format_args(content, true));
     TokenTree group = TokenTree::group(written.delimiter, std::move(rewritten), written.span);
     group.open = written.open;
     group.close = written.close;
@@ -103,8 +101,7 @@ Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start) {
             continue;
         }
         if (expr_start && next.is_punct('.')) {
-            bool rewritten = false;
-            FW_TRY_ASSIGN(rewritten, read_shorthand(input, out));
+            FW_TRY_ASSIGN(bool rewritten, read_shorthand(input, out));
             if (rewritten) {
                 expr_start = false;
                 continue;
@@ -112,8 +109,7 @@ Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start) {
         }
         expr_start = starts_expression(next);
         if (next.is_group()) {
-            TokenTree group;
-            FW_TRY_ASSIGN(group, read_args_group(input));
+            FW_TRY_ASSIGN(TokenTree group, read_args_group(input));
             out.push(std::move(group));
         } else {
             out.push(receiver_hygiene(input.next_tree()));

@@ -336,8 +336,7 @@ Status scan_expression(ParseStream& input) {
     for (;;) {
         const ScanTransition* taken = nullptr;
         for (const ScanTransition& t : scan_transitions(state)) {
-            bool matched = false;
-            FW_TRY_ASSIGN(matched, take_input(t, depth, input));
+            FW_TRY_ASSIGN(bool matched, take_input(t, depth, input));
             if (matched) {
                 taken = &t;
                 break;

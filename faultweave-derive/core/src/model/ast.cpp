@@ -43,8 +43,7 @@ struct ItemHead {
 };
 
 Result<ItemHead> read_item_head(const ParsedItem& item) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
+    FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(item.attrs));
     const Span positional_span = positional_span_of(attrs, Span::call_site());
     return ItemHead{std::move(attrs), ParamScope::build(item.generics), positional_span};
 }
@@ -53,8 +52,7 @@ Result<ItemHead> read_item_head(const ParsedItem& item) {
 
 Result<FieldInput> FieldInput::build(uint32_t position, const Field& field,
                                      const ParamScope& scope, Span positional_span) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(field.attrs));
+    FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(field.attrs));
     FieldInput input;
     input.attrs = std::move(attrs);
     input.member = field.ident ? FieldMember::named_member(*field.ident)
@@ -72,8 +70,7 @@ Result<std::vector<FieldInput>> FieldInput::build_list(const Fields& fields,
     list.reserve(fields.fields.size());
     uint32_t position = 0;
     for (const Field& field : fields.fields) {
-        FieldInput input;
-        FW_TRY_ASSIGN(input, build(position++, field, scope, positional_span));
+        FW_TRY_ASSIGN(FieldInput input, build(position++, field, scope, positional_span));
         list.push_back(std::move(input));
     }
     return list;
@@ -81,21 +78,19 @@ Result<std::vector<FieldInput>> FieldInput::build_list(const Fields& fields,
 
 Result<VariantInput> VariantInput::build(const Variant& variant, const ParamScope& scope,
                                          Span enum_positional_span) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(variant.attrs));
+    FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(variant.attrs));
     // Taken from the variant's own attributes, before the enum's are handed down.
     Span positional_span = positional_span_of(attrs, enum_positional_span);
-    std::vector<FieldInput> fields;
-    FW_TRY_ASSIGN(fields, FieldInput::build_list(variant.fields, scope, positional_span));
+    FW_TRY_ASSIGN(std::vector<FieldInput> fields,
+                  FieldInput::build_list(variant.fields, scope, positional_span));
     return VariantInput{std::move(fields), std::move(attrs), variant.ident, &variant};
 }
 
 Result<StructInput> StructInput::build(const ParsedItem& item) {
-    ItemHead head;
-    FW_TRY_ASSIGN(head, read_item_head(item));
+    FW_TRY_ASSIGN(ItemHead head, read_item_head(item));
     std::optional<DisplayAttr>& display = head.attrs.display;
-    std::vector<FieldInput> fields;
-    FW_TRY_ASSIGN(fields, FieldInput::build_list(item.fields, head.scope, head.positional_span));
+    FW_TRY_ASSIGN(std::vector<FieldInput> fields,
+                  FieldInput::build_list(item.fields, head.scope, head.positional_span));
     if (display) display = rewrite_format(std::move(*display), fields);
     return StructInput{std::move(fields), std::move(head.attrs), item.ident, &item.generics};
 }
@@ -120,13 +115,12 @@ void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
 }  // namespace
 
 Result<EnumInput> EnumInput::build(const ParsedItem& item) {
-    ItemHead head;
-    FW_TRY_ASSIGN(head, read_item_head(item));
+    FW_TRY_ASSIGN(ItemHead head, read_item_head(item));
     std::vector<VariantInput> variants;
     variants.reserve(item.variants.size());
     for (const Variant& syntax : item.variants) {
-        VariantInput variant;
-        FW_TRY_ASSIGN(variant, VariantInput::build(syntax, head.scope, head.positional_span));
+        FW_TRY_ASSIGN(VariantInput variant,
+                      VariantInput::build(syntax, head.scope, head.positional_span));
         inherit_from_enum(variant, head.attrs);
         variants.push_back(std::move(variant));
     }
@@ -136,13 +130,11 @@ Result<EnumInput> EnumInput::build(const ParsedItem& item) {
 Result<ErrorInput> ErrorInput::build(const ParsedItem& item) {
     switch (item.kind) {
         case ParsedItem::Kind::Struct: {
-            StructInput input;
-            FW_TRY_ASSIGN(input, StructInput::build(item));
+            FW_TRY_ASSIGN(StructInput input, StructInput::build(item));
             return ErrorInput{std::move(input)};
         }
         case ParsedItem::Kind::Enum: {
-            EnumInput input;
-            FW_TRY_ASSIGN(input, EnumInput::build(item));
+            FW_TRY_ASSIGN(EnumInput input, EnumInput::build(item));
             return ErrorInput{std::move(input)};
         }
         case ParsedItem::Kind::Union:

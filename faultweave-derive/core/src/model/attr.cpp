@@ -42,8 +42,7 @@ Status read_from(const Attribute& attr, const Attribute*& slot) {
 }
 
 Result<DisplayAttr> parse_display_form(const Attribute& attr, ParseStream& content) {
-    LitStr format;
-    FW_TRY_ASSIGN(format, parse_lit_str(content));
+    FW_TRY_ASSIGN(LitStr format, parse_lit_str(content));
     // Nothing, or one comma and nothing, after the literal leaves no arguments.
     TokenStream args;
     if (content.is_empty() || content.peek_trailing_comma()) {
@@ -82,16 +81,14 @@ Status parse_error_content(const Attribute& attr, std::optional<DisplayAttr>& di
                            std::optional<TransparentAttr>& transparent, ParseStream& content) {
     Lookahead1 lookahead(content);
     if (lookahead.peek(peek_lit_str(content), "string literal")) {
-        DisplayAttr parsed;
-        FW_TRY_ASSIGN(parsed, parse_display_form(attr, content));
+        FW_TRY_ASSIGN(DisplayAttr parsed, parse_display_form(attr, content));
         // Checked only now, so that a faulty argument of a second attribute is what gets reported.
         if (display) return attribute_error(attr, diag::duplicate_display);
         display = std::move(parsed);
         return Ok{};
     }
     if (lookahead.peek(TransparentKeyword::peek(content), TransparentKeyword::display())) {
-        TransparentKeyword keyword;
-        FW_TRY_ASSIGN(keyword, TransparentKeyword::parse(content));
+        FW_TRY_ASSIGN(TransparentKeyword keyword, TransparentKeyword::parse(content));
         if (transparent) return attribute_error(attr, diag::duplicate_transparent);
         transparent = TransparentAttr{&attr, keyword.span};
         return Ok{};
