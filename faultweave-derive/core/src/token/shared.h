@@ -38,9 +38,6 @@ public:
     ~Shared() { release(); }
 
     const T* get() const { return node_ ? &node_->value : nullptr; }
-    // Write access for a value that only ever grows (a text block): what the other holders already
-    // see must not change.
-    T& appendable() const { return node_->value; }
     const T& operator*() const { return node_->value; }
     const T* operator->() const { return &node_->value; }
     explicit operator bool() const { return node_ != nullptr; }

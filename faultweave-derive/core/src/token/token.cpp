@@ -3,6 +3,7 @@
 #include "token/token.h"
 
 #include <cstring>  // memcpy
+#include <new>      // operator new for text blocks
 #include <utility>  // std::move
 
 #include "token/error.h"  // internal_error
@@ -98,28 +99,42 @@ constexpr size_t kLargestBlock = 16384;
 
 // A tree of `kind` whose text is a copy of `text` in `block`.
 TokenTree text_tree(TokenTree::Kind kind, std::string_view text, Span span,
-                    const Shared<TextBlock>& block) {
+                    const TextBlock& block) {
     TokenTree tree;
     tree.kind = kind;
     tree.span = span;
-    tree.text = block.appendable().add(text);
+    tree.text = block.add(text);
     tree.text_block = block;
     return tree;
 }
 
 // A tree that owns a block of its own, just large enough.
 TokenTree lone_text_tree(TokenTree::Kind kind, std::string_view text, Span span) {
-    return text_tree(kind, text, span, Shared<TextBlock>::make(TextBlock(text.size())));
+    return text_tree(kind, text, span, TextBlock::make(text.size()));
 }
 
 }  // namespace
 }  // namespace token_text
 
-std::string_view TextBlock::add(std::string_view text) {
+TextBlock TextBlock::make(size_t capacity) {
+    TextBlock block;
+    block.block_ = ::new (::operator new(sizeof(Header) + capacity)) Header{1, 0, capacity};
+    return block;
+}
+
+void TextBlock::release() noexcept {
+    if (block_ && --block_->count == 0) {
+        block_->~Header();
+        ::operator delete(block_);
+    }
+    block_ = nullptr;
+}
+
+std::string_view TextBlock::add(std::string_view text) const {
     if (text.size() > room()) internal_error("internal error: token text block overflow");
-    char* at = data_ + used_;
+    char* at = bytes() + block_->used;
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    used_ += text.size();
+    block_->used += text.size();
     return std::string_view(at, text.size());
 }
 
@@ -157,12 +172,12 @@ TokenStream& TokenStream::push(TokenTree tree) {
 }
 
 TokenStream& TokenStream::push_text(TokenTree::Kind kind, std::string_view text, Span span) {
-    if (!block_ || block_->room() < text.size()) {
-        const size_t previous = block_ ? 2 * block_->capacity() : 0;
+    if (!block_ || block_.room() < text.size()) {
+        const size_t previous = 2 * block_.capacity();
         size_t capacity = previous < token_text::kFirstBlock ? token_text::kFirstBlock : previous;
         if (capacity > token_text::kLargestBlock) capacity = token_text::kLargestBlock;
         if (capacity < text.size()) capacity = text.size();
-        block_ = Shared<TextBlock>::make(TextBlock(capacity));
+        block_ = TextBlock::make(capacity);
     }
     return push(token_text::text_tree(kind, text, span, block_));
 }

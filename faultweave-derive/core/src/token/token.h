@@ -6,6 +6,7 @@
 #include <cstdint>      // uint8_t, uint32_t, uint64_t
 #include <string>       // to_string, quote_string
 #include <string_view>  // the builder's arguments
+#include <utility>      // std::move
 #include <vector>       // TokenStream::trees_
 
 #include "token/shared.h"  // Shared, for group contents
@@ -46,28 +47,48 @@ enum class Spacing : uint8_t { Alone, Joint };
 
 class TokenStream;
 
-// Bytes of token text, shared by the trees whose text lies in them. A block only grows, into the
-// room it was made with, so a view of its bytes stays valid for as long as a tree holds it.
+// A handle to a block of token text, shared by the trees whose text lies in it. A block only
+// grows, into the room it was made with, so a view of its bytes stays valid for as long as a tree
+// holds the block. One allocation holds the count, the bookkeeping and the bytes; the count is a
+// plain integer for the reason given in token/shared.h.
 class TextBlock {
 public:
-    explicit TextBlock(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
-    TextBlock(TextBlock&& other) noexcept
-        : data_(other.data_), used_(other.used_), capacity_(other.capacity_) {
-        other.data_ = nullptr;
+    TextBlock() = default;  // no block
+    static TextBlock make(size_t capacity);
+    TextBlock(const TextBlock& other) noexcept : block_(other.block_) {
+        if (block_) ++block_->count;
     }
-    TextBlock(const TextBlock&) = delete;
-    TextBlock& operator=(const TextBlock&) = delete;
-    ~TextBlock() { delete[] data_; }
+    TextBlock(TextBlock&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    TextBlock& operator=(const TextBlock& other) noexcept {
+        TextBlock copy(other);
+        return *this = std::move(copy);
+    }
+    TextBlock& operator=(TextBlock&& other) noexcept {
+        if (this != &other) {
+            release();
+            block_ = other.block_;
+            other.block_ = nullptr;
+        }
+        return *this;
+    }
+    ~TextBlock() { release(); }
 
-    size_t capacity() const { return capacity_; }
-    size_t room() const { return capacity_ - used_; }
+    explicit operator bool() const { return block_ != nullptr; }
+    size_t capacity() const { return block_ ? block_->capacity : 0; }
+    size_t room() const { return block_ ? block_->capacity - block_->used : 0; }
     // Copies `text` in (it must fit) and returns the copy.
-    std::string_view add(std::string_view text);
+    std::string_view add(std::string_view text) const;
 
 private:
-    char* data_;
-    size_t used_ = 0;
-    size_t capacity_;
+    struct Header {
+        size_t count;
+        size_t used;
+        size_t capacity;
+    };
+    char* bytes() const { return reinterpret_cast<char*>(block_ + 1); }
+    void release() noexcept;
+
+    Header* block_ = nullptr;
 };
 
 // One token tree. A flat record rather than a class hierarchy: every tree has a kind and a span,
@@ -91,7 +112,7 @@ struct TokenTree {
     // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
     // The bytes lie in `text_block`.
     std::string_view text;
-    Shared<TextBlock> text_block;
+    TextBlock text_block;
 
     // Group.
     Shared<TokenStream> stream;  // never null for a group
@@ -177,7 +198,7 @@ private:
     std::vector<TokenTree> trees_;
     // Where the text of the trees this stream makes goes, until it is full. Shared with those
     // trees, so the stream can be copied or dropped while they live on elsewhere.
-    Shared<TextBlock> block_;
+    TextBlock block_;
 };
 
 // Printing one tree on its own, by the same rules.
