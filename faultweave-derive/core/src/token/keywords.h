@@ -1,7 +1,7 @@
 // Keyword predicates, every one generated from the table in token/keywords.def.
 #pragma once
 
-#include <string_view>
+#include <string_view>  // the words asked about
 
 namespace fw {
 

@@ -5,12 +5,12 @@
 // and benchmarks, which need spans that map back to the source text.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <string>       // lex_single_ident's value
+#include <string_view>  // the lexed text
 
-#include "token/error.h"
-#include "token/source_map.h"
-#include "token/token.h"
+#include "token/error.h"       // Result, LexResult
+#include "token/source_map.h"  // SourceMap
+#include "token/token.h"       // TokenStream
 
 namespace fw {
 

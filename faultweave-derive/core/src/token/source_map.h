@@ -7,7 +7,7 @@
 #include <string_view>  // covered()
 #include <vector>       // the ranges
 
-#include "token/token.h"
+#include "token/token.h"  // Span
 
 namespace fw {
 
