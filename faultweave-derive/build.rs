@@ -15,7 +15,7 @@ use std::env;
 use std::fs;
 use std::io::{self, Read, Write};
 use std::path::{Path, PathBuf};
-use std::process::{Command, Output};
+use std::process::{Command, Output, Stdio};
 use std::thread;
 
 const CORE_SRC: &str = "core/src";
@@ -29,6 +29,7 @@ const OPT_LEVEL: &str = "1";
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
+    probe_member_access();
     compile_core();
 }
 
@@ -350,4 +351,33 @@ fn groups(sources: &[PathBuf], costs: &CostTable, max: usize) -> Vec<Vec<PathBuf
             group
         })
         .collect()
+}
+
+/// The derive runs on the user's compiler: it generates `provide` methods only where that compiler
+/// accepts the unstable `error_generic_member_access` API (a nightly one, or a stable one run with
+/// `RUSTC_BOOTSTRAP=1`), which the runtime crate's build script probes the same way.
+fn probe_member_access() {
+    const PROBE: &str = "#![feature(error_generic_member_access)]\n\
+        use std::backtrace::Backtrace;\n\
+        pub fn probe<'a>(e: &'a dyn std::error::Error, b: &'a Backtrace, \
+        r: &mut std::error::Request<'a>) { e.provide(r); r.provide_ref::<Backtrace>(b); }\n";
+    println!("cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP");
+    println!("cargo:rustc-check-cfg=cfg(faultweave_nightly)");
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("set by cargo"));
+    let probe = out_dir.join("probe_member_access.rs");
+    if fs::write(&probe, PROBE).is_err() {
+        return;
+    }
+    let mut cmd = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
+    cmd.args(["--edition=2021", "--crate-type=lib", "--crate-name=faultweave_derive_probe"])
+        .args(["--emit=metadata", "--cap-lints=allow", "--out-dir"])
+        .arg(&out_dir)
+        .arg(&probe);
+    if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
+        cmd.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
+    }
+    cmd.stdin(Stdio::null()).stdout(Stdio::null()).stderr(Stdio::null());
+    if matches!(cmd.status(), Ok(status) if status.success()) {
+        println!("cargo:rustc-cfg=faultweave_nightly");
+    }
 }

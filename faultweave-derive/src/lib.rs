@@ -30,11 +30,14 @@ mod wire {
 
     pub const CALL_SITE: u32 = 0xFFFF_FFFF;
     pub const MIXED_SITE: u32 = 0xFFFF_FFFE;
-    /// `LOCATED_AT | i`: resolved at the call site, shown at input span `i`.
-    pub const LOCATED_AT: u32 = 0x8000_0000;
-    /// The encoder numbers input spans below this: `LOCATED_AT | i` then never reaches the two
-    /// reserved sites.
-    pub const MAX_SPANS: usize = 0x7FFF_FFFE;
+    /// Set on an input span's index: call-site hygiene, located at that input span.
+    pub const LOCATED: u32 = 0x8000_0000;
+    /// Input span indexes stay below this, so that a located one never meets the reserved sites.
+    pub const MAX_INPUT_SPANS: u32 = 0x7FFF_FFFE;
+
+    /// Options word: the generated code may use the unstable error API (`provide`).
+    pub const OPTION_PROVIDE: u32 = 1;
+    pub const OPTIONS: u32 = if cfg!(faultweave_nightly) { OPTION_PROVIDE } else { 0 };
 
     pub const STATUS_OK: i32 = 0;
     pub const STATUS_INTERNAL_ERROR: i32 = 1;
@@ -44,6 +47,7 @@ extern "C" {
     fn faultweave_derive_error(
         input: *const u8,
         input_len: usize,
+        options: u32,
         output: *mut *mut u8,
         output_len: *mut usize,
     ) -> i32;
@@ -83,7 +87,13 @@ impl CoreAnswer {
         // SAFETY: `input` is valid for `input.len()` bytes for the whole call; the core writes a
         // buffer it allocated (or null) and its length through the two out-pointers.
         answer.status = unsafe {
-            faultweave_derive_error(input.as_ptr(), input.len(), &mut answer.ptr, &mut answer.len)
+            faultweave_derive_error(
+                input.as_ptr(),
+                input.len(),
+                wire::OPTIONS,
+                &mut answer.ptr,
+                &mut answer.len,
+            )
         };
         answer
     }
@@ -156,10 +166,12 @@ impl Encoder {
     }
 
     fn span(&mut self, span: Span) {
-        let index = self.spans.len();
-        assert!(index < wire::MAX_SPANS, "faultweave: too many tokens in one derive input");
+        let index = u32::try_from(self.spans.len())
+            .ok()
+            .filter(|&index| index < wire::MAX_INPUT_SPANS)
+            .expect("faultweave: too many tokens in one derive input");
         self.spans.push(span);
-        self.u32(index as u32);
+        self.u32(index);
     }
 
     fn text(&mut self, text: &str) {
@@ -263,15 +275,8 @@ impl<'a> Decoder<'a> {
                     TokenTree::Group(group)
                 }
                 wire::IDENT => {
-                    let mut span = self.span();
+                    let span = self.span();
                     let text = self.text();
-                    if text == "self" {
-                        // `self` must resolve where the generated method declares `&self`, at the
-                        // call site, even when its span comes from a macro's input, whose
-                        // hygiene would otherwise hide the method's receiver; it keeps the
-                        // input span's location for diagnostics.
-                        span = Span::call_site().located_at(span);
-                    }
                     TokenTree::Ident(match text.strip_prefix("r#") {
                         Some(raw) => Ident::new_raw(raw, span),
                         None => Ident::new(text, span),
@@ -364,8 +369,8 @@ fn resolve_span<S: SpanLike>(value: u32, spans: &[S]) -> Option<S> {
     match value {
         wire::CALL_SITE => Some(S::call_site()),
         wire::MIXED_SITE => Some(S::mixed_site()),
-        _ if value & wire::LOCATED_AT != 0 => {
-            spans.get((value & !wire::LOCATED_AT) as usize).map(|&at| S::call_site().located_at(at))
+        _ if value & wire::LOCATED != 0 => {
+            spans.get((value & !wire::LOCATED) as usize).map(|&at| S::call_site().located_at(at))
         }
         _ => spans.get(value as usize).copied(),
     }
@@ -437,6 +442,6 @@ mod tests {
         for (value, expected) in cases {
             assert_eq!(resolve_span(value, &spans), expected, "{:#x}", value);
         }
-        assert_eq!(wire::MAX_SPANS as u32 | wire::LOCATED_AT, wire::MIXED_SITE);
+        assert_eq!(wire::MAX_INPUT_SPANS | wire::LOCATED, wire::MIXED_SITE);
     }
 }

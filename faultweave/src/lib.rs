@@ -24,7 +24,8 @@ pub mod __private {
     }
 
     /// Views a source field as `&dyn Error`, whether it holds a concrete error or an already
-    /// erased one (`Box<dyn Error + Send + Sync>` reaches the `dyn` impls through auto-deref).
+    /// erased one (`Box<dyn Error>`, with any of `Send` and `Sync`, reaches the `dyn` impls through
+    /// auto-deref).
     pub trait AsDynError<'a>: sealed::AsDynError {
         fn as_dyn_error(&self) -> &(dyn Error + 'a);
     }
@@ -52,6 +53,7 @@ pub mod __private {
     as_dyn_error_for_dyn!(
         dyn Error + 'a,
         dyn Error + Send + 'a,
+        dyn Error + Sync + 'a,
         dyn Error + Send + Sync + 'a,
         dyn Error + Send + Sync + UnwindSafe + 'a
     );

@@ -161,6 +161,24 @@ struct TransparentForward(
     Traced,
 );
 
+// `#[backtrace]` on a transparent field: the wrapped error's backtrace, whatever its type.
+#[derive(Error, Debug)]
+#[error(transparent)]
+struct TransparentMarked(#[backtrace] Traced);
+
+#[derive(Error, Debug)]
+enum TransparentMarkedVariants {
+    #[error(transparent)]
+    Concrete {
+        #[backtrace]
+        inner: Traced,
+    },
+    #[error(transparent)]
+    Boxed(#[backtrace] Box<dyn StdError + Send + Sync>),
+    #[error("own")]
+    Own(Backtrace),
+}
+
 #[derive(Error, Debug)]
 enum Converted {
     #[error("io")]
@@ -306,4 +324,62 @@ fn from_captures_a_backtrace_in_variants() {
     let forwarded = Converted::from(traced());
     let Converted::Traced(inner) = &forwarded else { unreachable!() };
     assert!(provides(&forwarded, &inner.backtrace));
+}
+
+#[test]
+fn backtrace_on_a_transparent_field_is_the_wrapped_errors() {
+    let marked = TransparentMarked(traced());
+    assert!(provides(&marked, &marked.0.backtrace));
+    assert_eq!(marked.to_string(), "traced");
+
+    let concrete = TransparentMarkedVariants::Concrete { inner: traced() };
+    let TransparentMarkedVariants::Concrete { inner } = &concrete else { unreachable!() };
+    assert!(provides(&concrete, &inner.backtrace));
+
+    let boxed = TransparentMarkedVariants::Boxed(Box::new(traced()));
+    let TransparentMarkedVariants::Boxed(inner) = &boxed else { unreachable!() };
+    let inner: &Traced = inner.downcast_ref().unwrap();
+    assert!(provides(&boxed, &inner.backtrace));
+    assert!(provides_none(&TransparentMarkedVariants::Boxed(Box::new(io::Error::other("io")))));
+
+    let own = TransparentMarkedVariants::Own(Backtrace::capture());
+    let TransparentMarkedVariants::Own(trace) = &own else { unreachable!() };
+    assert!(provides(&own, trace));
+}
+
+// Errors whose tokens a `macro_rules!` macro mixes: the fields (and so the spans of the forwarding
+// statements) come from the caller, the derive from the macro's body.
+macro_rules! fields_from_caller {
+    ($name:ident { $($field:ident: $ty:ty),* }, $enum:ident) => {
+        #[derive(Error, Debug)]
+        #[error("struct")]
+        struct $name {
+            $($field: $ty,)*
+        }
+
+        #[derive(Error, Debug)]
+        enum $enum {
+            #[error("variant")]
+            Variant { $($field: $ty,)* },
+            #[error(transparent)]
+            Transparent(#[backtrace] Traced),
+        }
+    };
+}
+
+fields_from_caller!(MacroMade { source: Option<Traced>, own: Backtrace }, MacroMadeVariants);
+
+#[test]
+fn macro_made_errors_forward_and_offer() {
+    let some = MacroMade { source: Some(traced()), own: Backtrace::capture() };
+    assert!(provides(&some, &some.source.as_ref().unwrap().backtrace));
+    let none = MacroMade { source: None, own: Backtrace::capture() };
+    assert!(provides(&none, &none.own));
+
+    let variant = MacroMadeVariants::Variant { source: Some(traced()), own: Backtrace::capture() };
+    let MacroMadeVariants::Variant { source: Some(inner), .. } = &variant else { unreachable!() };
+    assert!(provides(&variant, &inner.backtrace));
+    let transparent = MacroMadeVariants::Transparent(traced());
+    let MacroMadeVariants::Transparent(inner) = &transparent else { unreachable!() };
+    assert!(provides(&transparent, &inner.backtrace));
 }

@@ -124,7 +124,8 @@ void BM_bridge_call(benchmark::State& state, std::string text) {
     for (auto _ : state) {
         uint8_t* output = nullptr;
         size_t output_len = 0;
-        if (faultweave_derive_error(bytes.data(), bytes.size(), &output, &output_len) != 0) {
+        if (faultweave_derive_error(bytes.data(), bytes.size(), kDeriveOptionProvide, &output,
+                                    &output_len) != 0) {
             state.SkipWithError("the derive failed");
             faultweave_free(output, output_len);
             break;

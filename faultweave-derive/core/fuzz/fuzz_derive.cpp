@@ -15,12 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fuzz_rng.h"
 #include "lib.h"
 #include "token/error.h"
 #include "token/lexer.h"
@@ -66,7 +66,7 @@ fw::TokenStream without_idle_spacing(const fw::TokenStream& stream) {
         fw::TokenTree tree = stream[i];
         if (tree.is_group()) {
             tree.stream =
-                std::make_shared<const fw::TokenStream>(without_idle_spacing(tree.content()));
+                fw::Shared<fw::TokenStream>::make(without_idle_spacing(tree.content()));
         } else if (tree.is_punct() && tree.spacing == fw::Spacing::Joint && tree.ch != '\'' &&
                    (i + 1 == stream.size() || !stream[i + 1].is_punct())) {
             tree.spacing = fw::Spacing::Alone;
@@ -107,23 +107,7 @@ void check_derive(std::string_view text) {
 
 // -- the token-level mutator ---------------------------------------------------------------------
 
-// A deterministic generator (splitmix64) seeded by libFuzzer's seed.
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    size_t below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(next() % n); }
-    template <class T, size_t N>
-    const T& pick(const T (&items)[N]) { return items[below(N)]; }
-
-private:
-    uint64_t state_;
-};
+using fuzz::Rng;
 
 // A mutable copy of a token tree: a leaf keeps its source text, a group its delimiters.
 struct Node {
@@ -246,8 +230,7 @@ Node* pick_leaf(std::vector<Node>* nodes, Rng& rng, bool (*want)(const Node&)) {
 }
 
 bool is_ident(const Node& node) {
-    std::string ident;
-    return !node.punct && fw::lex_single_ident(node.text, &ident);
+    return !node.punct && fw::lex_single_ident(node.text).ok();
 }
 // A string literal of any form: plain, raw or byte (a raw one ends in `#`).
 bool is_string(const Node& node) {

@@ -18,11 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_rng.h"
 #include "lib.h"
 #include "token/error.h"
 #include "token/lexer.h"
@@ -53,10 +53,7 @@ bool compiler_could_make(const fw::TokenTree& tree) {
             if (!compiler_could_make(kid)) return false;
         }
         return true;
-    case fw::TokenTree::Kind::Ident: {
-        std::string ident;
-        return fw::lex_single_ident(tree.text, &ident);
-    }
+    case fw::TokenTree::Kind::Ident: return fw::lex_single_ident(tree.text).ok();
     case fw::TokenTree::Kind::Punct:
         return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(tree.ch) != std::string_view::npos;
     case fw::TokenTree::Kind::Literal: {
@@ -112,21 +109,7 @@ void check_derive(const fw::TokenStream& input) {
 
 // -- the tree-level mutator ----------------------------------------------------------------------
 
-// A deterministic generator (splitmix64) seeded by libFuzzer's seed.
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    size_t below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(next() % n); }
-
-private:
-    uint64_t state_;
-};
+using fuzz::Rng;
 
 size_t count_trees(const fw::TokenStream& stream) {
     size_t n = stream.size();
@@ -148,7 +131,7 @@ fw::TokenStream mutate_at(const fw::TokenStream& stream, size_t* index, size_t o
             }
             fw::TokenTree copy = tree;
             copy.stream =
-                std::make_shared<const fw::TokenStream>(mutate_at(tree.content(), index, op));
+                fw::Shared<fw::TokenStream>::make(mutate_at(tree.content(), index, op));
             out.push(std::move(copy));
             continue;
         }

@@ -17,11 +17,11 @@
 
 namespace fw {
 
-TokenStream derive_error(const TokenStream& input) {
+TokenStream derive_error(const TokenStream& input, DeriveOptions options) {
     Result<ParsedItem> item = parse_derive_input(input);
     // Input that is not a struct, enum or union at all gets its parse error and nothing else.
     if (!item.ok()) return std::move(item).error().to_compile_error();
-    return run_derive(*item);
+    return run_derive(*item, options);
 }
 
 }  // namespace fw
@@ -51,12 +51,14 @@ int32_t fail(std::string_view message, uint8_t** output, size_t* output_len) noe
 }  // namespace
 
 extern "C" int32_t faultweave_derive_error(const uint8_t* input, size_t input_len,
-                                           uint8_t** output, size_t* output_len) {
+                                           uint32_t options, uint8_t** output,
+                                           size_t* output_len) {
     *output = nullptr;
     *output_len = 0;
     try {
-        std::vector<uint8_t> bytes =
-            fw::encode_answer(fw::derive_error(fw::decode_tokens(input, input_len)));
+        const fw::DeriveOptions derive_options{(options & kDeriveOptionProvide) != 0};
+        std::vector<uint8_t> bytes = fw::encode_answer(
+            fw::derive_error(fw::decode_tokens(input, input_len), derive_options));
         if (!hand_over(bytes.data(), bytes.size(), output, output_len)) {
             return fail("memory allocation failed", output, output_len);
         }

@@ -4,22 +4,26 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "expand/derive_options.h"
 #include "token/token.h"
 
 namespace fw {
 
 // Parses the input as a derive input and runs the derive; input that does not parse yields its
 // compile error alone.
-TokenStream derive_error(const TokenStream& input);
+TokenStream derive_error(const TokenStream& input, DeriveOptions options = {});
 
 }  // namespace fw
 
-// The C boundary the Rust bridge calls. `input` holds the encoded input stream. On success returns
-// 0 and `*output` holds the output stream as an answer (wire.h); on an internal error returns 1
-// and `*output` holds the panic message as UTF-8. The output buffer is released with
-// faultweave_free.
+// Bits of the options word: what the compiler the derive runs for offers the generated code.
+inline constexpr uint32_t kDeriveOptionProvide = 1;  // the unstable error API (`provide`)
+
+// The C boundary the Rust bridge calls. `input` holds the encoded input stream, `options` the
+// options word. On success returns 0 and `*output` holds the output stream as an answer
+// (wire.h); on an internal error returns 1 and `*output` holds the panic message as UTF-8. The
+// output buffer is released with faultweave_free.
 extern "C" {
-int32_t faultweave_derive_error(const uint8_t* input, size_t input_len, uint8_t** output,
-                                size_t* output_len);
+int32_t faultweave_derive_error(const uint8_t* input, size_t input_len, uint32_t options,
+                                uint8_t** output, size_t* output_len);
 void faultweave_free(uint8_t* buffer, size_t len);
 }

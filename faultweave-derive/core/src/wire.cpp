@@ -54,13 +54,13 @@ public:
 
     Span span() { return Span{u32()}; }
 
-    // A token's text: never empty, always UTF-8.
-    std::string text() {
+    // A token's text: never empty, always UTF-8. A view of the buffer, which the stream copies.
+    std::string_view text() {
         const uint32_t len = u32();
         if (len == 0 || size_ - pos_ < len) malformed();
-        std::string s(reinterpret_cast<const char*>(data_ + pos_), len);
+        const std::string_view s(reinterpret_cast<const char*>(data_ + pos_), len);
         pos_ += len;
-        if (!is_valid_utf8(s)) malformed();
+        if (!check_utf8(s).ok()) malformed();
         return s;
     }
 
@@ -88,23 +88,26 @@ OpenGroup read_group_open(Reader& in, bool answer) {
     return OpenGroup{static_cast<Delimiter>(delimiter), span, open, close, TokenStream()};
 }
 
-// An ident, punct or literal record after its tag.
-TokenTree read_leaf(uint8_t tag, Reader& in) {
+// An ident, punct or literal record after its tag, appended to `out`.
+void read_leaf(uint8_t tag, Reader& in, TokenStream& out) {
     switch (tag) {
         case kIdent: {
             const Span span = in.span();
-            return TokenTree::ident(in.text(), span);
+            out.push_text(TokenTree::Kind::Ident, in.text(), span);
+            return;
         }
         case kPunct: {
             const Span span = in.span();
             const auto ch = static_cast<char>(in.u8());
             const uint8_t spacing = in.u8();
             if (!is_punct_char(ch) || spacing > static_cast<uint8_t>(Spacing::Joint)) malformed();
-            return TokenTree::punct(ch, static_cast<Spacing>(spacing), span);
+            out.push(TokenTree::punct(ch, static_cast<Spacing>(spacing), span));
+            return;
         }
         case kLiteral: {
             const Span span = in.span();
-            return TokenTree::literal(in.text(), span);
+            out.push_text(TokenTree::Kind::Literal, in.text(), span);
+            return;
         }
         default: malformed();
     }
@@ -121,7 +124,7 @@ void put_u32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void put_text(std::vector<uint8_t>& out, const std::string& text) {
+void put_text(std::vector<uint8_t>& out, std::string_view text) {
     if (text.size() > UINT32_MAX) internal_error("internal error: token text too long");
     put_u32(out, static_cast<uint32_t>(text.size()));
     out.insert(out.end(), text.begin(), text.end());
@@ -264,15 +267,14 @@ TokenStream decode(const uint8_t* data, size_t size, bool answer) {
             into.append(lex_text(in));
             continue;
         }
-        TokenTree tree;
         if (tag == kGroupClose) {
             if (open.empty()) malformed();
-            tree = close_group(std::move(open.back()));
+            TokenTree tree = close_group(std::move(open.back()));
             open.pop_back();
+            (open.empty() ? top : open.back().content).push(std::move(tree));
         } else {
-            tree = read_leaf(tag, in);
+            read_leaf(tag, in, into);
         }
-        (open.empty() ? top : open.back().content).push(std::move(tree));
     }
     if (!open.empty()) malformed();
     return top;

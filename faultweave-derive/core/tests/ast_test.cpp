@@ -2,13 +2,14 @@
 // attributes, type-parameter mentions or the first error (message and covered text) out.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/ast.h"
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
+#include "model_support.h"
 #include "test_support.h"
 
 namespace fw {
@@ -19,24 +20,9 @@ using test::covered;
 using test::lex_source;
 using test::Source;
 
-// The parsed item must stay where it is: the model points into it.
-struct Built {
-    Source source;
-    std::unique_ptr<ParsedItem> item;
-    std::optional<Result<ErrorInput>> input;
-
-    explicit Built(std::string_view text) : source(lex_source(text)) {
-        Result<ParsedItem> parsed = parse_derive_input(source.tokens);
-        if (!parsed.ok()) {
-            ADD_FAILURE() << text << ": " << parsed.error().message();
-            return;
-        }
-        item = std::make_unique<ParsedItem>(std::move(parsed).value());
-        input.emplace(ErrorInput::build(*item));
-    }
-    bool ok() const { return input && input->ok(); }
-    const StructInput& as_struct() const { return std::get<StructInput>((*input)->data); }
-    const EnumInput& as_enum() const { return std::get<EnumInput>((*input)->data); }
+// The model with the source text an attribute covers.
+struct Built : test::BuiltModel {
+    using BuiltModel::BuiltModel;
     std::string_view covered(const Attribute* attr) const {
         return attr ? source.map.covered(attr->range.first_span(), attr->range.last_span()) : "";
     }
@@ -80,12 +66,12 @@ TEST(AstBuild, MembersCarryThePositionalSpanOfTheirOwner) {
     };
     for (const MemberCase& c : cases) {
         Built built(c.text);
-        ASSERT_TRUE(built.ok()) << c.text << ": " << (*built.input).error().message();
+        ASSERT_TRUE(built.input) << c.text;
         std::string members;
-        if ((*built.input)->is_struct()) {
-            members = describe(built, built.as_struct().fields);
+        if (built.input->is_struct()) {
+            members = describe(built, built.as_struct()->fields);
         } else {
-            const EnumInput& input = built.as_enum();
+            const EnumInput& input = *built.as_enum();
             for (size_t i = 0; i < input.variants.size(); ++i) {
                 if (i > 0) members += '|';
                 members += describe(built, input.variants[i].fields);
@@ -97,8 +83,8 @@ TEST(AstBuild, MembersCarryThePositionalSpanOfTheirOwner) {
 
 TEST(AstBuild, RecordsPointIntoTheParsedItem) {
     Built built("#[error(\"x\")] struct S<T> where T: Clone { a: T, b: u8 }");
-    ASSERT_TRUE(built.ok()) << (*built.input).error().message();
-    const StructInput& input = built.as_struct();
+    ASSERT_TRUE(built.input);
+    const StructInput& input = *built.as_struct();
     EXPECT_EQ(input.ident.text, "S");
     EXPECT_EQ(built.source.map.covered(input.ident.span), "S");
     EXPECT_EQ(input.input_generics, &built.item->generics);
@@ -110,8 +96,8 @@ TEST(AstBuild, RecordsPointIntoTheParsedItem) {
     EXPECT_EQ(built.covered(input.attrs.display->syntax), "#[error(\"x\")]");
 
     Built enum_built("enum E<'a> { #[error(\"a\")] A { x: &'a u8 }, B = 2 }");
-    ASSERT_TRUE(enum_built.ok()) << (*enum_built.input).error().message();
-    const EnumInput& e = enum_built.as_enum();
+    ASSERT_TRUE(enum_built.input);
+    const EnumInput& e = *enum_built.as_enum();
     EXPECT_EQ(e.ident.text, "E");
     EXPECT_EQ(e.input_generics, &enum_built.item->generics);
     ASSERT_EQ(e.variants.size(), 2u);
@@ -151,8 +137,8 @@ TEST(AstBuild, MembersCompareWithoutSpans) {
 
 TEST(AstBuild, StructDisplayIsRewrittenAgainstItsFields) {
     Built built("#[error(\"{0}\")] struct S(u8);");
-    ASSERT_TRUE(built.ok()) << (*built.input).error().message();
-    const DisplayAttr& display = *built.as_struct().attrs.display;
+    ASSERT_TRUE(built.input);
+    const DisplayAttr& display = *built.as_struct()->attrs.display;
     EXPECT_EQ(display.format.value, "{_0}");
     EXPECT_EQ(built.source.map.covered(display.format.span()), "\"{0}\"");
     EXPECT_EQ(display.args.to_string(), canon(", _0 = _0.as_display()"));
@@ -162,8 +148,8 @@ TEST(AstBuild, StructDisplayIsRewrittenAgainstItsFields) {
 
 TEST(AstBuild, VariantsInheritTheEnumDisplayAsTheirOwnRewrittenCopy) {
     Built built("#[error(\"{0}\")] enum E { A(bool), B { x: u8 }, #[error(\"own\")] C(u8) }");
-    ASSERT_TRUE(built.ok()) << (*built.input).error().message();
-    const EnumInput& input = built.as_enum();
+    ASSERT_TRUE(built.input);
+    const EnumInput& input = *built.as_enum();
     // The enum's own record stays as read: it is only the source of the copies.
     ASSERT_TRUE(input.attrs.display);
     EXPECT_EQ(input.attrs.display->format.value, "{0}");
@@ -196,8 +182,9 @@ struct InheritCase {
 
 TEST(AstBuild, VariantsInheritTransparencyOnlyWithoutDisplay) {
     const InheritCase cases[] = {
-        {"#[error(\"x\")] enum E { #[error(transparent)] A(X) }",
-         {"#[error(\"x\")]/#[error(transparent)]"}},
+        // A transparent variant does not take the enum's display; the others do.
+        {"#[error(\"x\")] enum E { #[error(transparent)] A(X), B }",
+         {"/#[error(transparent)]", "#[error(\"x\")]/"}},
         {"#[error(transparent)] enum E { A(X), #[error(\"v\")] B, #[error( transparent )] C(X) }",
          {"/#[error(transparent)]", "#[error(\"v\")]/", "/#[error( transparent )]"}},
         {"enum E { A, #[error(transparent)] B(X) }", {"/", "/#[error(transparent)]"}},
@@ -205,8 +192,8 @@ TEST(AstBuild, VariantsInheritTransparencyOnlyWithoutDisplay) {
     };
     for (const InheritCase& c : cases) {
         Built built(c.text);
-        ASSERT_TRUE(built.ok()) << c.text << ": " << (*built.input).error().message();
-        const EnumInput& input = built.as_enum();
+        ASSERT_TRUE(built.input) << c.text;
+        const EnumInput& input = *built.as_enum();
         ASSERT_EQ(input.variants.size(), c.variants.size()) << c.text;
         for (size_t i = 0; i < c.variants.size(); ++i) {
             const AttrSet& attrs = input.variants[i].attrs;
@@ -220,10 +207,10 @@ TEST(AstBuild, VariantsInheritTransparencyOnlyWithoutDisplay) {
 
 TEST(AstBuild, InheritedTransparencyKeepsTheEnumKeywordSpan) {
     Built built("#[error(transparent)] enum E { A(X) }");
-    ASSERT_TRUE(built.ok()) << (*built.input).error().message();
-    const VariantInput& a = built.as_enum().variants[0];
+    ASSERT_TRUE(built.input);
+    const VariantInput& a = built.as_enum()->variants[0];
     ASSERT_TRUE(a.attrs.transparent);
-    EXPECT_EQ(a.attrs.transparent->keyword_span, built.as_enum().attrs.transparent->keyword_span);
+    EXPECT_EQ(a.attrs.transparent->keyword_span, built.as_enum()->attrs.transparent->keyword_span);
     EXPECT_EQ(built.source.map.covered(a.attrs.transparent->keyword_span), "transparent");
 }
 
@@ -243,27 +230,26 @@ struct FailureCase {
 
 TEST(AstBuild, ReportsTheFirstProblemInSourceOrder) {
     const FailureCase cases[] = {
-        {"union U { a: u8 }", "union as errors are not supported", "union U { a: u8 }"},
-        {"#[error(42)] pub union U<T> { #[source(x)] a: T }", "union as errors are not supported",
+        {"union U { a: u8 }", diag::union_not_supported, "union U { a: u8 }"},
+        {"#[error(42)] pub union U<T> { #[source(x)] a: T }", diag::union_not_supported,
          "#[error(42)] pub union U<T> { #[source(x)] a: T }"},
         {"#[error(42)] struct S { #[source(x)] a: E }", "expected string literal or `transparent`",
          "42"},
         {"struct S { a: E, #[source] #[source] b: E, #[error()] c: E }",
-         "duplicate #[source] attribute", "#[source]", 1},
+         diag::duplicate_source, "#[source]", 1},
         {"#[error = \"x\"] enum E { #[error(1)] A }", "expected parentheses: #[error(...)]", "="},
         {"enum E { #[error(1)] A, #[error(2)] B }", "expected string literal or `transparent`",
          "1"},
-        {"enum E { A { #[backtrace = 1] a: B }, #[error(2)] B }", "unexpected token in attribute",
+        {"enum E { A { #[backtrace = 1] a: B }, #[error(2)] B }", diag::unexpected_token_in_attribute,
          "="},
-        {"#[error(\"x\")] enum E { A(#[from] #[from] X) }", "duplicate #[from] attribute",
+        {"#[error(\"x\")] enum E { A(#[from] #[from] X) }", diag::duplicate_from,
          "#[from]", 1},
         {"enum E { #[error(\"a\", .0usize)] A(u8) }", "expected unsuffixed integer", "0usize"},
     };
     for (const FailureCase& c : cases) {
-        Built built(c.text);
-        ASSERT_TRUE(built.input.has_value()) << c.text;
-        ASSERT_FALSE(built.input->ok()) << c.text;
-        const SpannedError& error = built.input->error();
+        Built built(c.text, Built::Expect::Failure);
+        ASSERT_TRUE(built.error) << c.text;
+        const SpannedError& error = *built.error;
         EXPECT_EQ(error.message(), c.message) << c.text;
         EXPECT_EQ(covered(built.source, error.messages().front()), c.covered) << c.text;
         Span start = error.messages().front().start;
@@ -312,8 +298,8 @@ TEST(AstBuild, FieldsMentionTypeParametersThroughPathsOnly) {
         std::string text = "struct S<'a, T, U: Clone, const N: usize, X = u8> { f: " +
                            std::string(c.ty) + " }";
         Built built(text);
-        ASSERT_TRUE(built.ok()) << c.ty << ": " << (*built.input).error().message();
-        EXPECT_EQ(built.as_struct().fields.at(0).mentions_type_param, c.mentions) << c.ty;
+        ASSERT_TRUE(built.input) << c.ty;
+        EXPECT_EQ(built.as_struct()->fields.at(0).mentions_type_param, c.mentions) << c.ty;
     }
 }
 

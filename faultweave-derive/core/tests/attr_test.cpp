@@ -1,6 +1,6 @@
 // Reading helper attributes: attributes written on an item or field in, the recorded set or the
 // first error (message and the source text it covers) out. Also the printing of formatting-trait
-// paths and display bodies.
+// paths.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/attr.h"
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 
@@ -81,13 +82,13 @@ TEST(AttrCollect, ReadsTheDisplayForm) {
         EXPECT_EQ(attrs.source.map.covered(display.format.span()), c.literal) << c.attrs;
         EXPECT_EQ(display.format.value, c.value) << c.attrs;
         EXPECT_EQ(display.args.to_string(), canon(c.args)) << c.attrs;
-        EXPECT_EQ(display.needs_format_args, !c.args.empty()) << c.attrs;
-        EXPECT_FALSE(display.uses_as_display) << c.attrs;
+        // The format rewrite decides these.
+        EXPECT_FALSE(display.needs_format_args || display.uses_as_display) << c.attrs;
         EXPECT_TRUE(display.field_traits.empty()) << c.attrs;
         ASSERT_NE(display.syntax, nullptr);
         EXPECT_TRUE(display.syntax->path_is("error")) << c.attrs;
         EXPECT_EQ(attrs.covered(display.syntax).find("#[error"), 0u) << c.attrs;
-        EXPECT_EQ(attrs.source.map.covered(*set->display_span()), c.literal) << c.attrs;
+        EXPECT_EQ(attrs.source.map.covered(*display_span(*set)), c.literal) << c.attrs;
         EXPECT_FALSE(set->transparent || set->source || set->backtrace || set->from) << c.attrs;
     }
 }
@@ -101,7 +102,7 @@ TEST(AttrCollect, NothingToReadLeavesEverySlotEmpty) {
         EXPECT_FALSE(set->display || set->transparent || set->source || set->backtrace ||
                      set->from)
             << text;
-        EXPECT_FALSE(set->display_span().has_value()) << text;
+        EXPECT_FALSE(display_span(*set).has_value()) << text;
     }
 }
 
@@ -113,7 +114,7 @@ TEST(AttrCollect, ReadsTheTransparentForm) {
     EXPECT_EQ(attrs.covered(set->transparent->syntax), "#[error( transparent )]");
     EXPECT_EQ(attrs.source.map.covered(set->transparent->keyword_span), "transparent");
     EXPECT_FALSE(set->display.has_value());
-    EXPECT_EQ(attrs.source.map.covered(*set->display_span()), "transparent");
+    EXPECT_EQ(attrs.source.map.covered(*display_span(*set)), "transparent");
 }
 
 TEST(AttrCollect, DisplayAndTransparentFormsAreIndependentSlots) {
@@ -124,7 +125,7 @@ TEST(AttrCollect, DisplayAndTransparentFormsAreIndependentSlots) {
     EXPECT_EQ(attrs.covered(set->display->syntax), "#[error(\"a\")]");
     EXPECT_EQ(attrs.covered(set->transparent->syntax), "#[error(transparent)]");
     // The format literal wins over the keyword for the span of positional members.
-    EXPECT_EQ(attrs.source.map.covered(*set->display_span()), "\"a\"");
+    EXPECT_EQ(attrs.source.map.covered(*display_span(*set)), "\"a\"");
 }
 
 struct MarkerCase {
@@ -170,15 +171,15 @@ struct FailureCase {
 
 TEST(AttrCollect, ReportsTheFirstFaultyAttribute) {
     const FailureCase cases[] = {
-        {"#[source] #[source]", "duplicate #[source] attribute", "#[source]", 1},
-        {"#[backtrace] #[backtrace]", "duplicate #[backtrace] attribute", "#[backtrace]", 1},
-        {"#[from] #[from(x)] #[from]", "duplicate #[from] attribute", "#[from]", 1},
-        {"#[source(x)]", "unexpected token in attribute", "("},
-        {"#[source[x]]", "unexpected token in attribute", "[", 1},
-        {"#[source = x]", "unexpected token in attribute", "="},
-        {"#[backtrace{}]", "unexpected token in attribute", "{", 1},
-        {"#[backtrace = \"x\"]", "unexpected token in attribute", "="},
-        {"#[source] #[source(x)]", "unexpected token in attribute", "("},
+        {"#[source] #[source]", diag::duplicate_source, "#[source]", 1},
+        {"#[backtrace] #[backtrace]", diag::duplicate_backtrace, "#[backtrace]", 1},
+        {"#[from] #[from(x)] #[from]", diag::duplicate_from, "#[from]", 1},
+        {"#[source(x)]", diag::unexpected_token_in_attribute, "("},
+        {"#[source[x]]", diag::unexpected_token_in_attribute, "[", 1},
+        {"#[source = x]", diag::unexpected_token_in_attribute, "="},
+        {"#[backtrace{}]", diag::unexpected_token_in_attribute, "{", 1},
+        {"#[backtrace = \"x\"]", diag::unexpected_token_in_attribute, "="},
+        {"#[source] #[source(x)]", diag::unexpected_token_in_attribute, "("},
         {"#[error]", "expected attribute arguments in parentheses: #[error(...)]", "error"},
         {"#[error = \"x\"]", "expected parentheses: #[error(...)]", "="},
         {"#[error(42)]", "expected string literal or `transparent`", "42"},
@@ -187,14 +188,14 @@ TEST(AttrCollect, ReportsTheFirstFaultyAttribute) {
         {"#[error(x, \"y\")]", "expected string literal or `transparent`", "x"},
         {"#[error()]", "unexpected end of input, expected string literal or `transparent`", ")"},
         {"#[error[]]", "unexpected end of input, expected string literal or `transparent`", "]"},
-        {"#[error(\"a\")] #[error(\"b\")]", "only one #[error(...)] attribute is allowed",
+        {"#[error(\"a\")] #[error(\"b\")]", diag::duplicate_display,
          "#[error(\"b\")]"},
         {"#[error(\"a\")] #[error(\"b\", .0u8)]", "expected unsuffixed integer", "0u8"},
         {"#[error(transparent)] #[error(transparent, x)]",
-         "duplicate #[error(transparent)] attribute", "#[error(transparent, x)]"},
+         diag::duplicate_transparent, "#[error(transparent, x)]"},
         {"#[error(transparent, x)]", "unexpected token", ","},
         {"#[error(transparent x)]", "unexpected token", "x"},
-        {"#[source(x)] #[error(42)]", "unexpected token in attribute", "("},
+        {"#[source(x)] #[error(42)]", diag::unexpected_token_in_attribute, "("},
         {"#[error(42)] #[source(x)]", "expected string literal or `transparent`", "42"},
         {"#[error(\"{}\", .4294967296)]", "number too large to fit in target type",
          "4294967296"},
@@ -224,7 +225,7 @@ TEST(AttrCollect, TransparentKeywordMatchesTheBareIdentifierOnly) {
             EXPECT_EQ(source.map.covered(keyword->span), "transparent");
             EXPECT_TRUE(input.is_empty());
         } else {
-            EXPECT_EQ(keyword.error().message(), "expected `transparent`") << text;
+            EXPECT_EQ(keyword.error().message(), diag::expected_transparent) << text;
         }
     }
     EXPECT_EQ(TransparentKeyword::display(), "`transparent`");
@@ -269,53 +270,6 @@ TEST(FormatTraitPrinting, PairsSortByPositionThenTraitOrder) {
     std::vector<std::pair<uint32_t, FormatTrait>> expected = {
         {0, FormatTrait::Debug}, {0, FormatTrait::UpperExp}, {1, FormatTrait::Display}};
     EXPECT_EQ(order, expected);
-}
-
-struct BodyCase {
-    std::string_view format;  // the literal as written
-    std::string_view args;
-    bool needs_format_args;
-    std::string_view body;
-};
-
-TEST(DisplayBody, PrintsWriteStrOrWrite) {
-    const BodyCase cases[] = {
-        {"\"oops\"", "", false, "__formatter.write_str(\"oops\")"},
-        {"\"{{x}}\"", "", true, "::core::write!(__formatter, \"{{x}}\")"},
-        {"\"{_0}\"", ", _0 = _0.as_display()", true,
-         "::core::write!(__formatter, \"{_0}\", _0 = _0.as_display())"},
-        {"\"{} {}\"", ", a, b,", true, "::core::write!(__formatter, \"{} {}\", a, b,)"},
-    };
-    for (const BodyCase& c : cases) {
-        Source format = lex_source(c.format);
-        Source args = lex_source(c.args);
-        DisplayAttr display;
-        display.format = LitStr{format.tokens[0], ""};
-        display.args = args.tokens;
-        display.needs_format_args = c.needs_format_args;
-        TokenStream body = display.emit_body();
-        EXPECT_EQ(body.to_string(), canon(c.body)) << c.body;
-
-        // The literal and the arguments keep their spans; everything else is made at the call
-        // site.
-        ASSERT_FALSE(body.empty());
-        const TokenTree& call = body.back();
-        ASSERT_TRUE(call.is_group(Delimiter::Parenthesis)) << c.body;
-        EXPECT_TRUE(call.span.is_call_site() && call.open.is_call_site() &&
-                    call.close.is_call_site());
-        for (size_t i = 0; i + 1 < body.size(); ++i) EXPECT_TRUE(body[i].span.is_call_site());
-        const TokenStream& inside = call.content();
-        size_t literal = c.needs_format_args ? 2 : 0;  // after `__formatter,`
-        ASSERT_EQ(inside.size(), literal + 1 + args.tokens.size()) << c.body;
-        for (size_t i = 0; i < literal; ++i) EXPECT_TRUE(inside[i].span.is_call_site());
-        EXPECT_EQ(format.map.covered(inside[literal].span), c.format);
-        for (size_t i = 0; i < args.tokens.size(); ++i)
-            EXPECT_EQ(inside[literal + 1 + i].span, args.tokens[i].span) << c.body;
-
-        TokenStream appended = lex_source("x =>").tokens;
-        display.emit_body(appended);
-        EXPECT_EQ(appended.to_string(), canon("x => " + std::string(c.body))) << c.body;
-    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The generators' shared pieces: types, field lists and generics in; `Option` recognition,
-// destructuring patterns, the `source` head, the `AsDisplay` import and the impl prelude out.
+// destructuring patterns, the `source` head, the `AsDisplay` import, the display body and the
+// impl prelude out.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
 #include "syntax/parser.h"
 #include "model_support.h"
 #include "test_support.h"
@@ -210,6 +211,54 @@ TEST(ExpandBlocks, ImplPreludePrintsTheGenericsForBothSides) {
                         std::string(c.impl_params) + " Tr for S " + std::string(c.type_args) +
                         " where X"))
             << c.input;
+    }
+}
+
+struct BodyCase {
+    std::string_view format;  // the literal as written
+    std::string_view args;
+    bool needs_format_args;
+    std::string_view body;
+};
+
+TEST(ExpandBlocks, DisplayBodyIsWriteStrOrWrite) {
+    const BodyCase cases[] = {
+        {"\"oops\"", "", false, "__formatter.write_str(\"oops\")"},
+        {"\"{{x}}\"", "", true, "::core::write!(__formatter, \"{{x}}\")"},
+        {"\"{_0}\"", ", _0 = _0.as_display()", true,
+         "::core::write!(__formatter, \"{_0}\", _0 = _0.as_display())"},
+        {"\"{} {}\"", ", a, b,", true, "::core::write!(__formatter, \"{} {}\", a, b,)"},
+    };
+    for (const BodyCase& c : cases) {
+        Source format = lex_source(c.format);
+        Source args = lex_source(c.args);
+        DisplayAttr display;
+        display.format = LitStr{format.tokens[0], ""};
+        display.args = args.tokens;
+        display.needs_format_args = c.needs_format_args;
+        TokenStream body;
+        append_display_body(body, display);
+        EXPECT_EQ(body.to_string(), canon(c.body)) << c.body;
+
+        // The literal and the arguments keep their spans; everything else is made at the call
+        // site.
+        ASSERT_FALSE(body.empty());
+        const TokenTree& call = body.back();
+        ASSERT_TRUE(call.is_group(Delimiter::Parenthesis)) << c.body;
+        EXPECT_TRUE(call.span.is_call_site() && call.open.is_call_site() &&
+                    call.close.is_call_site());
+        for (size_t i = 0; i + 1 < body.size(); ++i) EXPECT_TRUE(body[i].span.is_call_site());
+        const TokenStream& inside = call.content();
+        size_t literal = c.needs_format_args ? 2 : 0;  // after `__formatter,`
+        ASSERT_EQ(inside.size(), literal + 1 + args.tokens.size()) << c.body;
+        for (size_t i = 0; i < literal; ++i) EXPECT_TRUE(inside[i].span.is_call_site());
+        EXPECT_EQ(format.map.covered(inside[literal].span), c.format);
+        for (size_t i = 0; i < args.tokens.size(); ++i)
+            EXPECT_EQ(inside[literal + 1 + i].span, args.tokens[i].span) << c.body;
+
+        TokenStream appended = lex_source("x =>").tokens;
+        append_display_body(appended, display);
+        EXPECT_EQ(appended.to_string(), canon("x => " + std::string(c.body))) << c.body;
     }
 }
 

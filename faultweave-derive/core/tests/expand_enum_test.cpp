@@ -217,6 +217,23 @@ TEST(ExpandEnum, ProvideArmsForwardToTheSourceAndOfferTheBacktrace) {
     });
 }
 
+// `#[backtrace]` on the field of a transparent variant asks for the wrapped error's backtrace: the
+// request is passed on to it, and nothing is offered (the field is no `Backtrace`).
+TEST(ExpandEnum, BacktraceOnATransparentFieldForwardsTheRequest) {
+    for (std::string_view input :
+         {"enum E { #[error(transparent)] A(#[backtrace] Inner), #[error(\"b\")] B }",
+          "#[error(transparent)] enum E { A(#[backtrace] Inner), #[error(\"b\")] B }"}) {
+        const std::string output = derive(input);
+        EXPECT_NE(output.find(canon(provide_match(cat({"E::A {0: source, ..} => {",
+                                                       kImportProvide,
+                                                       "source.faultweave_provide(request); }",
+                                                       "E::B {..} => {}"})))),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("provide_ref"), std::string::npos) << output;
+    }
+}
+
 TEST(ExpandEnum, FromImplsInVariantOrderWithTheItemsOwnWhereClause) {
     const std::string capture =
         "::core::convert::From::from(std::backtrace::Backtrace::capture())";

@@ -209,6 +209,14 @@ TEST(ExpandStruct, ProvideForwardsToTheSourceThenOffersTheBacktrace) {
                                  "source.faultweave_provide(request); } "
                                  "if let ::core::option::Option::Some(backtrace) = &self.trace { " +
                                  offer + "(backtrace); }"))},
+        // `#[backtrace]` on a transparent struct's field: the wrapped error's backtrace.
+        {"#[error(transparent)] struct S(#[backtrace] Inner);",
+         impl("impl std::error::Error for S",
+              source_method("std::error::Error::source(self.0.as_dyn_error())") +
+                  provide_method(std::string(kImportProvide) +
+                                 "self.0.faultweave_provide(request);")) +
+             impl("impl ::core::fmt::Display for S",
+                  fmt_method("::core::fmt::Display::fmt(&self.0, __formatter)"))},
         {"struct S(#[source] Inner, Backtrace);",
          impl("impl std::error::Error for S",
               some_source("0") + provide_method(std::string(kImportProvide) +

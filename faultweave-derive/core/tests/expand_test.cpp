@@ -17,6 +17,7 @@
 #include "expand/expand.h"
 #include "expand_test_support.h"
 #include "lib.h"
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 
@@ -51,7 +52,7 @@ void annotate(const test::Source& source, const TokenStream& stream, std::string
                 if (tree.spacing == Spacing::Alone) out += ' ';
                 break;
             default:
-                out += tree.text + " ";
+                out += std::string(tree.text) + " ";
                 break;
         }
     }
@@ -125,50 +126,99 @@ std::string compile_error(std::string_view message) {
     return "::core::compile_error! { " + quote_string(message) + " } ";
 }
 
-constexpr std::string_view kOneField = "#[error(transparent)] requires exactly one field";
-
 TEST(ExpandFallback, ErrorThenPlaceholderImplsThatKeepTheItemsGenerics) {
     struct Case {
         std::string_view input;
         std::string expected;
     };
     const Case cases[] = {
-        {"union U { a: bool }",
-         compile_error("union as errors are not supported") +
+        {"#[error(\"u\")] union U { a: bool }",
+         compile_error(diag::union_not_supported) +
              placeholders("", "U", "where for< 'workaround> U : ::core::fmt::Debug,", "")},
         // The item's predicates and the placeholder's share one where clause, with one comma
         // after each predicate whether or not the item wrote a trailing one.
         {"#[error(transparent)] struct S<T> where T: Clone { a: T, b: T }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("<T>", "S<T>",
                           "where T: Clone, for< 'workaround> S<T> : ::core::fmt::Debug,",
                           "where T: Clone")},
         {"#[error(transparent)] struct S<T> where T: Clone, { a: T, b: T }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("<T>", "S<T>",
                           "where T: Clone, for< 'workaround> S<T> : ::core::fmt::Debug,",
                           "where T: Clone,")},
         {"#[error(transparent)] struct S<T, U> where T: Clone, U: Copy { a: T, b: U }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("<T, U>", "S<T, U>",
                           "where T: Clone, U: Copy, for< 'workaround> S<T, U> : "
                           "::core::fmt::Debug,",
                           "where T: Clone, U: Copy")},
         // Defaults are left out on the impl side, bounds on the type side.
         {"#[error(transparent)] struct S<T: Clone = bool> { a: T, b: T }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("<T: Clone>", "S<T>",
                           "where for< 'workaround> S<T> : ::core::fmt::Debug,", "")},
         // A where clause without predicates prints as nothing.
         {"#[error(transparent)] struct S where { a: u8, b: u8 }",
-         compile_error(kOneField) +
+         compile_error(diag::transparent_field_count) +
              placeholders("", "S", "where for< 'workaround> S : ::core::fmt::Debug,", "")},
         {"#[error(transparent)] enum E<'a> { A(&'a str, u8) }",
-         compile_error("#[error(transparent)] requires exactly one field") +
+         compile_error(diag::transparent_field_count) +
              placeholders("< 'a>", "E< 'a>", "where for< 'workaround> E< 'a> : ::core::fmt::Debug,",
                           "")},
     };
     for (const Case& c : cases) EXPECT_EQ(derive(c.input), canon(c.expected)) << c.input;
+}
+
+std::string placeholder_from(std::string_view impl_params, std::string_view source,
+                             std::string_view ty, std::string_view where_clause) {
+    return expand_test::impl("impl " + std::string(impl_params) + " ::core::convert::From<" +
+                                 std::string(source) + "> for " + std::string(ty) + " " +
+                                 std::string(where_clause),
+                             "fn from(_: " + std::string(source) +
+                                 ") -> Self { ::core::unreachable!() }");
+}
+
+// After an error, the placeholders must not cause errors of their own: a `Display` only where
+// the user asked for the derive's (else a hand-written one would clash), and a `From` per source
+// type of a `#[from]` field (else every `?` converting from it fails too).
+TEST(ExpandFallback, PlaceholdersForWhatTheUserAskedFor) {
+    const std::string error_placeholder = expand_test::impl(
+        "impl std::error::Error for E where for< 'workaround> E : ::core::fmt::Debug,", "");
+    const std::string hand_written_display = expand_test::impl(
+        "impl std::error::Error for E where for< 'workaround> E : ::core::fmt::Debug + "
+        "::core::fmt::Display,",
+        "");
+    const std::string display_placeholder =
+        expand_test::impl("impl ::core::fmt::Display for E", kPlaceholderFmt);
+    struct Case {
+        std::string_view input;
+        std::string expected;  // after the compile error
+    };
+    const Case cases[] = {
+        // No `#[error]` anywhere: the user writes `Display` by hand, and the `Error` placeholder
+        // asks for it as it asks for `Debug`.
+        {"struct E { #[source] #[source] a: X }", hand_written_display},
+        {"union E { a: bool }", hand_written_display},
+        // One `From` per source type, deduplicated, an `Option` layer removed.
+        {"enum E { #[error(\"a\")] A(#[from] X), B { #[from] b: Option<X> }, "
+         "#[error(\"c\")] C(#[from] Y, u8) }",
+         error_placeholder + display_placeholder + placeholder_from("", "X", "E", "") +
+             placeholder_from("", "Y", "E", "")},
+        {"#[error(transparent)] struct E<T> where T: Clone { #[from] a: T, b: T }",
+         expand_test::impl("impl<T> std::error::Error for E<T> where T: Clone, "
+                           "for< 'workaround> E<T> : ::core::fmt::Debug,",
+                           "") +
+             expand_test::impl("impl<T> ::core::fmt::Display for E<T> where T: Clone",
+                               kPlaceholderFmt) +
+             placeholder_from("<T>", "T", "E<T>", "where T: Clone")},
+    };
+    for (const Case& c : cases) {
+        const std::string output = derive(c.input);
+        const size_t impls = output.find("# [ allow");
+        ASSERT_NE(impls, std::string::npos) << output;
+        EXPECT_EQ(output.substr(impls), canon(c.expected)) << c.input;
+    }
 }
 
 TEST(ExpandDriver, InputThatDoesNotParseGetsItsParseErrorAlone) {
@@ -190,12 +240,12 @@ TEST(ExpandDriver, TheFirstErrorOfBuildingOrCheckingIsTheOnlyOne) {
         std::string_view covered;
     };
     const Case cases[] = {
-        {"union U { a: bool }", "union as errors are not supported", "union U { a: bool }"},
+        {"union U { a: bool }", diag::union_not_supported, "union U { a: bool }"},
         // Two variants without a display attribute: only the first is reported.
-        {"enum E { #[error(\"a\")] A, B, C }", "missing #[error(\"...\")] display attribute", "B"},
+        {"enum E { #[error(\"a\")] A, B, C }", diag::missing_display, "B"},
         // Reading the attributes comes before the rules of use.
         {"#[error(transparent)] struct S { #[source] #[source] a: u8, b: u8 }",
-         "duplicate #[source] attribute", "#[source]"},
+         diag::duplicate_source, "#[source]"},
     };
     for (const Case& c : cases) {
         const test::Source source = test::lex_source(c.input);
@@ -234,6 +284,125 @@ TEST(ExpandFallback, MadeTokensAtTheCallSiteTheItemsOwnKeepTheirSpans) {
                          "core :: fmt :: Debug , { } "),
               std::string::npos)
         << spans;
+}
+
+// Every name the derive introduces, and every use of it, carries call-site hygiene (the call site
+// itself, or located at an input span for diagnostics): a binding and its use then resolve against
+// each other however a macro mixed the item's tokens. Not names of that kind: argument names
+// before a lone `=` (matched by text), path segments and members after `::` or `.`, and pattern
+// members before a lone `:`.
+void collect_unhygienic(const TokenStream& stream, const std::vector<std::string_view>& names,
+                        std::vector<std::string>& out) {
+    for (size_t i = 0; i < stream.size(); ++i) {
+        const TokenTree& tree = stream[i];
+        if (tree.is_group()) collect_unhygienic(tree.content(), names, out);
+        if (!tree.is_ident() || tree.span.is_call_site() || tree.span.is_located()) continue;
+        const TokenTree* after = i + 1 < stream.size() ? &stream[i + 1] : nullptr;
+        const bool before_lone = after && after->spacing == Spacing::Alone &&
+                                 (after->is_punct('=') || after->is_punct(':'));
+        const bool after_path = i > 0 && (stream[i - 1].is_punct('.') || stream[i - 1].is_punct(':'));
+        if (before_lone || after_path) continue;
+        for (std::string_view name : names) {
+            if (tree.text == name) out.emplace_back(tree.text);
+        }
+    }
+}
+
+TEST(ExpandHygiene, IntroducedNamesAndTheirUsesHaveCallSiteHygiene) {
+    struct Case {
+        std::string_view input;
+        std::vector<std::string_view> names;
+    };
+    const Case cases[] = {
+        {"#[error(\"{0} {}\", .1)] struct S(u8, u8);", {"self", "_0", "_1"}},
+        {"#[error(\"{x} {y:?} {}\", .x, self.y)] struct S { x: u8, y: u8 }",
+         {"self", "x"}},
+        {"#[error(transparent)] struct S(X);", {"self", "_0"}},
+        {"#[error(\"{}\", (self.0, .0))] struct S(u8);", {"self", "_0"}},
+        {"#[error(\"e\")] struct S { #[source] s: Option<X>, b: Backtrace }",
+         {"self", "source", "backtrace"}},
+        {"#[error(\"e\")] struct S(#[source] X, Backtrace);", {"self", "source", "backtrace"}},
+        {"enum E { #[error(transparent)] A(X), #[error(\"{0}\")] B(#[source] X), "
+         "#[error(\"{x}\")] C { x: u8, #[source] s: Option<X>, b: Backtrace }, "
+         "#[error(transparent)] D { inner: X } }",
+         {"self", "transparent", "source", "backtrace", "_0", "x", "inner"}},
+    };
+    for (const Case& c : cases) {
+        const test::Source source = test::lex_source(c.input);
+        Result<ParsedItem> item = parse_derive_input(source.tokens);
+        ASSERT_TRUE(item.ok()) << c.input;
+        const TokenStream output = run_derive(*item);
+        ASSERT_EQ(output.to_string().find("compile_error"), std::string::npos) << c.input;
+        std::vector<std::string> unhygienic;
+        collect_unhygienic(output, c.names, unhygienic);
+        EXPECT_TRUE(unhygienic.empty()) << c.input << ": " << testing::PrintToString(unhygienic);
+    }
+}
+
+// The printed output with its `provide` method cut out (inputs hold no braces in strings).
+std::string without_provide(std::string text) {
+    const size_t start = text.find(canon("fn provide"));
+    if (start == std::string::npos) return text;
+    size_t i = text.find('{', start);
+    for (int depth = 0; i < text.size(); ++i) {
+        depth += text[i] == '{' ? 1 : text[i] == '}' ? -1 : 0;
+        if (depth == 0) break;
+    }
+    size_t end = i + 1;
+    while (end < text.size() && text[end] == ' ') ++end;
+    return text.erase(start, end - start);
+}
+
+TEST(ExpandOptions, WithoutTheUnstableErrorApiABacktraceFieldIsPlainData) {
+    const std::string_view inputs[] = {
+        "#[error(\"e\")] struct S { backtrace: Backtrace }",
+        "#[error(\"e\")] struct S { #[backtrace] trace: Option<Backtrace>, #[source] s: X }",
+        "#[error(\"e\")] struct S { #[from] s: X, trace: std::backtrace::Backtrace }",
+        "#[error(\"e\")] struct S(#[from] #[backtrace] X);",
+        "enum E { #[error(\"a\")] A(#[from] X, Backtrace), #[error(\"b\")] B { #[backtrace] t: "
+        "Backtrace }, #[error(transparent)] C(Y) }",
+    };
+    for (std::string_view input : inputs) {
+        const test::Source source = test::lex_source(input);
+        Result<ParsedItem> item = parse_derive_input(source.tokens);
+        ASSERT_TRUE(item.ok()) << input;
+        const std::string with = run_derive(*item).to_string();
+        const std::string without = run_derive(*item, DeriveOptions{false}).to_string();
+        ASSERT_NE(with.find(canon("fn provide")), std::string::npos) << with;
+        EXPECT_EQ(without.find("provide"), std::string::npos) << without;
+        EXPECT_EQ(without, canon(without_provide(with))) << input;
+    }
+}
+
+// A field type that a `macro_rules!` macro substituted (`$ty:ty`) arrives in an invisible group;
+// it must be read as the type written out: `Option` and `Backtrace` recognised, type parameters
+// found for the inferred bounds, borrowed sources rejected.
+TEST(ExpandMacroMade, SubstitutedFieldTypesAreReadAsWrittenOut) {
+    struct Case {
+        std::string_view head;
+        std::vector<std::pair<std::string_view, std::string_view>> fields;  // (name, type)
+    };
+    const Case cases[] = {
+        {"#[error(\"e\")] struct S<T>", {{"#[source] a", "Option<T>"}, {"b", "Backtrace"}}},
+        {"#[error(\"{a}\")] struct S<T>", {{"a", "T"}, {"#[from] b", "Option<Box<T> >"}}},
+        {"#[error(\"e\")] struct S<'a>", {{"#[source] a", "&'a X"}}},
+    };
+    for (const Case& c : cases) {
+        std::string written_body;
+        TokenStream body;
+        for (const auto& [name, ty] : c.fields) {
+            body.append(test::lex_source(std::string(name) + ":").tokens);
+            body.push(TokenTree::group(Delimiter::None, test::lex_source(ty).tokens));
+            body.punct(",");
+            written_body += std::string(name) + ": " + std::string(ty) + ", ";
+        }
+        TokenStream macro_made = test::lex_source(c.head).tokens;
+        macro_made.braces(std::move(body));
+        Result<ParsedItem> item = parse_derive_input(macro_made);
+        ASSERT_TRUE(item.ok()) << c.head;
+        const std::string written = std::string(c.head) + " { " + written_body + "}";
+        EXPECT_EQ(run_derive(*item).to_string(), derive(written)) << written;
+    }
 }
 
 }  // namespace

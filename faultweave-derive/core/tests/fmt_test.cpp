@@ -40,7 +40,6 @@ DisplayAttr make_attr(std::string_view text, std::string_view args) {
     DisplayAttr attr;
     attr.format = LitStr{tokens[0], std::string(text)};
     for (size_t i = 1; i < tokens.size(); ++i) attr.args.push(tokens[i]);
-    attr.needs_format_args = !attr.args.empty();
     // Left over from an earlier rewrite: a completed one replaces them, a stopped one keeps them.
     attr.field_traits = {{9, UpperExp}};
     attr.uses_as_display = true;
@@ -63,10 +62,10 @@ struct Case {
 void expect_made_tokens_at(const TokenStream& args, size_t from, Span span,
                            std::string_view context) {
     for (size_t i = from; i < args.size(); ++i) {
-        EXPECT_EQ(args[i].span, span) << context << " token " << i;
+        EXPECT_EQ(args[i].span.location(), span) << context << " token " << i;
         if (args[i].is_group()) {
-            EXPECT_EQ(args[i].open, span) << context;
-            EXPECT_EQ(args[i].close, span) << context;
+            EXPECT_EQ(args[i].open.location(), span) << context;
+            EXPECT_EQ(args[i].close.location(), span) << context;
         }
     }
 }
@@ -75,7 +74,7 @@ void check_completed(const Case& c) {
     DisplayAttr attr = make_attr(c.text, c.args);
     const DisplayAttr before = attr;
     ASSERT_FALSE(before.format.span().is_call_site());
-    attr.rewrite_format(make_fields(c.fields));
+    attr = rewrite_format(std::move(attr), make_fields(c.fields));
     std::string context = std::string(c.text) + " | " + std::string(c.args);
 
     EXPECT_EQ(attr.format.value, c.new_text) << context;
@@ -101,6 +100,15 @@ TEST(RewriteFormat, FieldShorthandsBecomeNamedArguments) {
         {{"name"}, "{name}", "", "{name}", ", name = name.as_display()", {{0, Display}}, true, true},
         {{"r#type"}, "{r#type}", "", "{r_type}", ", r_type = r#type.as_display()", {{0, Display}},
          true, true},
+        // A keyword shorthand names the raw field; the binding is written raw, as declared.
+        {{"r#type"}, "{type}", "", "{r_type}", ", r_type = r#type.as_display()", {{0, Display}},
+         true, true},
+        {{"a", "r#match"}, "{match:?} {a}", "", "{r_match:?} {a}",
+         ", r_match = r#match, a = a.as_display()", {{0, Display}, {1, Debug}}, true, true},
+        // Identifiers follow the language's rules, not ASCII only.
+        {{"größe", "0"}, "{größe} {größe:?}", "", "{größe} {größe:?}",
+         ", größe = größe.as_display()", {{0, Debug}, {0, Display}}, true, true},
+        {{"größe"}, "{größe:?}!", "", "{größe:?}!", ", größe = größe", {{0, Debug}}, true, false},
         {{"0", "1", "2", "3", "4", "5", "6", "7"}, "{007}", "", "{_7}", ", _7 = _7.as_display()",
          {{7, Display}}, true, true},
         {{"0", "1"}, "{1:x} and {0}!", "", "{_1:x} and {_0}!",
@@ -146,7 +154,6 @@ TEST(RewriteFormat, ShorthandsThatNameNoField) {
         {{"0"}, "{4294967295}", "", "{4294967295}", "", {}, true, false},
         {{}, "{missing}", "", "{missing}", ", missing = missing", {}, true, false},
         {{}, "{missing", "", "{missing", ", missing = missing", {}, true, false},
-        {{"r#type"}, "{type}", "", "{type}", ", type = type", {}, true, false},
         {{"a"}, "{r#a}", "", "{r_a}", ", r_a = r#a", {}, true, false},
         {{"self"}, "{self:?}", "", "{self:?}", ", self = self", {{0, Debug}}, true, false},
     };
@@ -162,7 +169,6 @@ TEST(RewriteFormat, TextOutsideShorthandsIsCopied) {
         {{"0"}, "{}", ", x", "{}", ", x", {}, true, false},
         {{"0"}, "{:?} { 0}", ", x", "{:?} { 0}", ", x", {}, true, false},
         {{"0"}, "{{{0}}}", "", "{{{_0}}}", ", _0 = _0.as_display()", {{0, Display}}, true, true},
-        {{"é"}, "{é}", "", "{é}", "", {}, true, false},
         {{"0"}, "say \"{0}\"\n", "", "say \"{_0}\"\n", ", _0 = _0.as_display()", {{0, Display}},
          true, true},
     };
@@ -204,14 +210,16 @@ TEST(RewriteFormat, StopsAndLeavesTheAttributeAsWritten) {
     for (const Stopped& c : cases) {
         DisplayAttr attr = make_attr(c.text, ", x");
         const DisplayAttr before = attr;
-        attr.needs_format_args = false;
-        attr.rewrite_format(make_fields(c.fields));
+        attr = rewrite_format(std::move(attr), make_fields(c.fields));
         EXPECT_EQ(attr.format.token.text, before.format.token.text) << c.text;
         EXPECT_EQ(attr.format.value, before.format.value) << c.text;
         EXPECT_EQ(attr.args.to_string(), before.args.to_string()) << c.text;
         EXPECT_EQ(attr.field_traits, before.field_traits) << c.text;
         EXPECT_EQ(attr.uses_as_display, before.uses_as_display) << c.text;
         EXPECT_TRUE(attr.needs_format_args) << c.text;
+        // A brace the walk cannot follow still makes it a format string.
+        EXPECT_TRUE(rewrite_format(make_attr(c.text, ""), make_fields(c.fields)).needs_format_args)
+            << c.text;
     }
 }
 
@@ -222,14 +230,14 @@ TEST(RewriteFormat, CompletedRewriteMakesAPlainLiteral) {
 
     DisplayAttr completed;
     completed.format = LitStr{tokens[0], "{0}"};
-    completed.rewrite_format(fields);
+    completed = rewrite_format(std::move(completed), fields);
     EXPECT_EQ(completed.format.token.text, R"("{_0}")");
     EXPECT_EQ(completed.format.span(), tokens[0].span);
     EXPECT_FALSE(completed.format.span().is_call_site());
 
     DisplayAttr stopped;
     stopped.format = LitStr{tokens[1], "{0"};
-    stopped.rewrite_format(fields);
+    stopped = rewrite_format(std::move(stopped), fields);
     EXPECT_EQ(stopped.format.token.text, R"(r"{0")");
 }
 
@@ -253,7 +261,8 @@ TEST(ReadRuns, IdentRun) {
         {"abc}", "abc", "}"},       {"a1_b-c", "a1_b", "-c"}, {"name", "name", ""},
         {"r#type:?}", "r#type", ":?}"}, {"_", "_", ""},       {"self}", "self", "}"},
         {"r}", "r", "}"},           {"r#}", "", "}"},          {"r#0", "", ""},
-        {"r#self}", "", "}"},
+        {"r#self}", "", "}"},       {"größe:?}", "größe", ":?}"}, {"_ü", "_ü", ""},
+        {"né€", "né", "€"},
     };
     for (const RunCase& c : cases) {
         std::string_view rest = c.text;

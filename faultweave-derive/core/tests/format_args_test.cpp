@@ -112,6 +112,32 @@ TEST(FormatArgs, MadeTokensCarryTheSpanOfWhatTheyReplace) {
     EXPECT_EQ(t[4].spacing, Spacing::Alone);
     EXPECT_EQ(to_string(t[5]), "1");
     EXPECT_EQ(source.map.covered(t[7].span), "r#type");
+    // The bindings that stand for the fields are the derive's names: call-site hygiene, at the
+    // shorthand for diagnostics.
+    for (size_t i : {1u, 3u, 7u}) EXPECT_TRUE(t[i].span.is_located()) << i;
+    EXPECT_FALSE(t[2].span.is_located());
+}
+
+// `self` names the generated method's receiver, so it gets call-site hygiene wherever it stands,
+// inside an invisible group too; the user's other names keep their spans.
+TEST(FormatArgs, SelfIsTheGeneratedReceiver) {
+    Source source = lex_source(", self.a, f(self), x");
+    TokenStream args = source.tokens;
+    args.push(TokenTree::group(Delimiter::None, TokenStream().ident("self", Span{0}).punct(".")
+                                                    .ident("b", Span{0})));
+    ParseStream input = ParseStream::over(args);
+    Result<TokenStream> out = parse_format_args(input, false);
+    ASSERT_TRUE(out.ok()) << out.error().message();
+    std::string located;
+    auto walk = [&](const TokenStream& stream, auto& self) -> void {
+        for (const TokenTree& tree : stream) {
+            if (tree.is_group()) self(tree.content(), self);
+            if (tree.is_ident()) located += std::string(tree.text) + (tree.span.is_located() ? "+ " : "- ");
+        }
+    };
+    walk(*out, walk);
+    EXPECT_EQ(located, "self+ a- f- self+ x- self+ b- ");
+    EXPECT_EQ(source.map.covered((*out)[1].span), "self");
 }
 
 TEST(FormatArgs, RebuiltGroupsKeepTheSpansOfTheWrittenOnes) {

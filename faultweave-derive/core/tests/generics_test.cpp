@@ -50,12 +50,6 @@ TokenStream made(std::string_view text) {
     return tokens.ok() ? std::move(tokens).value() : TokenStream();
 }
 
-std::string print(const WhereClause& clause) {
-    TokenStream out;
-    clause.append_to(out);
-    return out.to_string();
-}
-
 TEST(GenericsParamScope, BareNamesAndTypeArgumentsOfPaths) {
     struct Case {
         std::string_view type;
@@ -184,7 +178,7 @@ TEST(GenericsBoundCollector, ExtendsTheItemsWhereClause) {
         ASSERT_TRUE(item.item) << c.item;
         BoundCollector collector = BoundCollector::create();
         for (const Add& add : c.adds) add.apply(collector, item);
-        EXPECT_EQ(print(collector.extend_where_clause(item.item->generics)), canon(c.where))
+        EXPECT_EQ(collector.extend_where_clause(item.item->generics).to_string(), canon(c.where))
             << c.item;
     }
 }
@@ -197,16 +191,14 @@ TEST(GenericsBoundCollector, TypesKeepTheSpansOfTheirFirstAdd) {
     BoundCollector collector;
     collector.add(b, Display);
     collector.add(a, Debug);
-    WhereClause clause = collector.extend_where_clause(item.item->generics);
-    EXPECT_TRUE(clause.where_span.is_call_site());
-    ASSERT_EQ(clause.predicates.size(), 1u);
-    TokenStream predicate = clause.predicates[0].range.to_tokens();
-    ASSERT_FALSE(predicate.empty());
-    EXPECT_EQ(predicate[0].span, b.range.first_span());
-    EXPECT_FALSE(predicate[0].span == a.range.first_span());
+    TokenStream clause = collector.extend_where_clause(item.item->generics);
+    ASSERT_EQ(clause.to_string(), canon("where T: ::core::fmt::Display + ::core::fmt::Debug"));
+    EXPECT_TRUE(clause[0].span.is_call_site());
+    EXPECT_EQ(clause[1].span, b.range.first_span());
+    EXPECT_FALSE(clause[1].span == a.range.first_span());
     // Everything the collector makes itself is at the call site.
-    for (size_t i = 1; i < predicate.size(); ++i) {
-        EXPECT_TRUE(predicate[i].span.is_call_site()) << i;
+    for (size_t i = 2; i < clause.size(); ++i) {
+        EXPECT_TRUE(clause[i].span.is_call_site()) << i;
     }
 }
 
@@ -215,39 +207,20 @@ TEST(GenericsBoundCollector, OwnPredicatesKeepTheirTokensAndSpans) {
     ASSERT_TRUE(item.item);
     BoundCollector collector;
     collector.add_self(item.item->ident.span, Debug);
-    WhereClause clause = collector.extend_where_clause(item.item->generics);
-    EXPECT_EQ(test::covered(item.source, clause.where_span), "where");
-    ASSERT_EQ(clause.predicates.size(), 2u);
-    const TokenRange& own = clause.predicates[0].range;
-    EXPECT_EQ(item.source.map.covered(own.first_span(), own.last_span()), "T: Clone");
-    EXPECT_TRUE(clause.predicates[0].has_comma);
-    EXPECT_TRUE(clause.predicates[0].comma_span.is_call_site());
-    EXPECT_FALSE(clause.predicates[1].has_comma);
-    // The item's own clause is copied, not changed.
+    // `where T : Clone , Self : :: core :: fmt :: Debug`
+    TokenStream clause = collector.extend_where_clause(item.item->generics);
+    ASSERT_EQ(clause.to_string(), canon("where T: Clone, Self: ::core::fmt::Debug"));
+    EXPECT_EQ(test::covered(item.source, clause[0].span), "where");
+    EXPECT_EQ(item.source.map.covered(clause[1].span, clause[3].span), "T: Clone");
+    EXPECT_TRUE(clause[4].is_punct(','));
+    EXPECT_TRUE(clause[4].span.is_call_site());
+    // The item's own clause is read, not changed.
     ASSERT_TRUE(item.item->generics.where_clause);
     EXPECT_EQ(item.item->generics.where_clause->predicates.size(), 1u);
     EXPECT_FALSE(item.item->generics.where_clause->predicates[0].has_comma);
     // `Self` carries the span it was given.
-    TokenStream added = clause.predicates[1].range.to_tokens();
-    ASSERT_FALSE(added.empty());
-    EXPECT_TRUE(added[0].is_ident("Self"));
-    EXPECT_EQ(test::covered(item.source, added[0].span), "E");
-}
-
-TEST(GenericsBoundCollector, APredicateThatDoesNotReadBackIsAnInternalError) {
-    struct Case {
-        std::string_view type;
-        std::string_view bound;
-    };
-    const Case cases[] = {{"+", "Clone"}, {"T", "Clone Copy"}, {"T", ","}};
-    for (const Case& c : cases) {
-        Item item("struct E<T> { a: T }");
-        ASSERT_TRUE(item.item);
-        BoundCollector collector;
-        collector.add(made(c.type), made(c.bound));
-        EXPECT_THROW(collector.extend_where_clause(item.item->generics), InternalError)
-            << c.type << " : " << c.bound;
-    }
+    EXPECT_TRUE(clause[5].is_ident("Self"));
+    EXPECT_EQ(test::covered(item.source, clause[5].span), "E");
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ std::string describe(const TokenStream& stream) {
     for (const TokenTree& tree : stream) {
         if (!out.empty()) out += ' ';
         switch (tree.kind) {
-            case TokenTree::Kind::Ident: out += "i:" + tree.text; break;
-            case TokenTree::Kind::Literal: out += "l:" + tree.text; break;
+            case TokenTree::Kind::Ident: out += "i:" + std::string(tree.text); break;
+            case TokenTree::Kind::Literal: out += "l:" + std::string(tree.text); break;
             case TokenTree::Kind::Punct:
                 out += "p:";
                 out += tree.ch;
@@ -390,9 +390,11 @@ TEST(LexSingleIdent, AcceptsExactlyOneIdentifierToken) {
         {"1a", false},     {"-", false},
     };
     for (const Case& c : cases) {
-        std::string ident = "unchanged";
-        EXPECT_EQ(lex_single_ident(c.text, &ident), c.ok) << c.text;
-        EXPECT_EQ(ident, c.ok ? std::string(c.text) : "unchanged") << c.text;
+        const LexResult<std::string> ident = lex_single_ident(c.text);
+        ASSERT_EQ(ident.ok(), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(*ident, c.text);
+        }
     }
 }
 

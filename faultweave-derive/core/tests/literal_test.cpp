@@ -71,14 +71,14 @@ TEST(StringLiteralValue, ResolvesEscapesOfPlainAndRawStrings) {
         {"\"with\"suffix", "with"},
     };
     for (const Case& c : cases) {
-        std::string value = "unchanged";
-        EXPECT_TRUE(string_literal_value(c.text, &value)) << c.text;
-        EXPECT_EQ(value, c.value) << c.text;
+        const LexResult<std::string> value = string_literal_value(c.text);
+        ASSERT_TRUE(value.ok()) << c.text;
+        EXPECT_EQ(*value, c.value) << c.text;
     }
     // Nul characters are part of a value like any other.
-    std::string value;
-    ASSERT_TRUE(string_literal_value("\"a\\0b\"", &value));
-    EXPECT_EQ(value, std::string("a\0b", 3));
+    const LexResult<std::string> value = string_literal_value("\"a\\0b\"");
+    ASSERT_TRUE(value.ok());
+    EXPECT_EQ(*value, std::string("a\0b", 3));
 }
 
 TEST(StringLiteralValue, RejectsAnythingButOneStringLiteral) {
@@ -87,9 +87,7 @@ TEST(StringLiteralValue, RejectsAnythingButOneStringLiteral) {
         "\"a\" \"b\"", "", "a",
     };
     for (std::string_view text : cases) {
-        std::string value = "unchanged";
-        EXPECT_FALSE(string_literal_value(text, &value)) << text;
-        EXPECT_EQ(value, "unchanged") << text;
+        EXPECT_FALSE(string_literal_value(text).ok()) << text;
     }
 }
 
@@ -100,50 +98,58 @@ TEST(StringLiteralValue, ReadsBackEveryQuotedValue) {
         "\x01\x1f\x7f", "é 日本 😀", "\\u{41}", "'single'",
     };
     for (std::string_view v : values) {
-        std::string value;
         const std::string quoted = quote_string(v);
-        ASSERT_TRUE(string_literal_value(quoted, &value)) << quoted;
-        EXPECT_EQ(value, v) << quoted;
+        const LexResult<std::string> value = string_literal_value(quoted);
+        ASSERT_TRUE(value.ok()) << quoted;
+        EXPECT_EQ(*value, v) << quoted;
         EXPECT_EQ(quoted.find('\n'), std::string::npos) << quoted;  // stays on one line
     }
 }
 
 TEST(ParseIndexLiteral, ReadsUnsuffixedDecimalsThatFit32Bits) {
+    constexpr std::string_view kSuffixed = "expected unsuffixed integer";
+    constexpr std::string_view kTooLarge = "number too large to fit in target type";
+    constexpr std::string_view kInvalidDigit = "invalid digit found in string";
     struct Case {
         std::string_view text;
-        IndexParse result;
-        uint32_t value;  // when Ok
+        std::string_view failure;  // empty when the text is read
+        uint32_t value;            // when read
     };
     const Case cases[] = {
-        {"0", IndexParse::Ok, 0},
-        {"7", IndexParse::Ok, 7},
-        {"007", IndexParse::Ok, 7},
-        {"1_0", IndexParse::Ok, 10},
-        {"4294967295", IndexParse::Ok, 4294967295u},
-        {"4294967296", IndexParse::TooLarge, 0},
-        {"99999999999999999999999999", IndexParse::TooLarge, 0},
-        {"0u8", IndexParse::Suffixed, 0},
-        {"1i32", IndexParse::Suffixed, 0},
-        {"1f32", IndexParse::Suffixed, 0},
-        {"0x1u8", IndexParse::Suffixed, 0},
-        {"-1", IndexParse::InvalidDigit, 0},
-        {"0x1f", IndexParse::Ok, 31},
-        {"0b1_01", IndexParse::Ok, 5},
-        {"0o7", IndexParse::Ok, 7},
-        {"0xFFFFFFFF", IndexParse::Ok, 4294967295u},
-        {"0x1_0000_0000", IndexParse::TooLarge, 0},
-        {"0b12", IndexParse::InvalidDigit, 0},
-        {"0o8", IndexParse::InvalidDigit, 0},
-        {"1.5", IndexParse::InvalidDigit, 0},
-        {"1e5", IndexParse::InvalidDigit, 0},
-        {"", IndexParse::InvalidDigit, 0},
-        {"a", IndexParse::InvalidDigit, 0},
-        {"\"1\"", IndexParse::InvalidDigit, 0},
+        {"0", "", 0},
+        {"7", "", 7},
+        {"007", "", 7},
+        {"1_0", "", 10},
+        {"4294967295", "", 4294967295u},
+        {"4294967296", kTooLarge, 0},
+        {"99999999999999999999999999", kTooLarge, 0},
+        {"0u8", kSuffixed, 0},
+        {"1i32", kSuffixed, 0},
+        {"1f32", kSuffixed, 0},
+        {"0x1u8", kSuffixed, 0},
+        {"-1", kInvalidDigit, 0},
+        {"0x1f", "", 31},
+        {"0b1_01", "", 5},
+        {"0o7", "", 7},
+        {"0xFFFFFFFF", "", 4294967295u},
+        {"0x1_0000_0000", kTooLarge, 0},
+        {"0b12", kInvalidDigit, 0},
+        {"0o8", kInvalidDigit, 0},
+        {"1.5", kInvalidDigit, 0},
+        {"1e5", kInvalidDigit, 0},
+        {"", kInvalidDigit, 0},
+        {"a", kInvalidDigit, 0},
+        {"\"1\"", kInvalidDigit, 0},
     };
     for (const Case& c : cases) {
-        uint32_t value = 12345;
-        EXPECT_EQ(parse_index_literal(c.text, &value), c.result) << c.text;
-        EXPECT_EQ(value, c.result == IndexParse::Ok ? c.value : 12345u) << c.text;
+        const LexResult<uint32_t> value = parse_index_literal(c.text);
+        if (c.failure.empty()) {
+            ASSERT_TRUE(value.ok()) << c.text;
+            EXPECT_EQ(*value, c.value) << c.text;
+        } else {
+            ASSERT_FALSE(value.ok()) << c.text;
+            EXPECT_EQ(value.error().message, c.failure) << c.text;
+        }
     }
 }
 

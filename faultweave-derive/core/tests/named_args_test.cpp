@@ -9,7 +9,7 @@
 namespace fw {
 namespace {
 
-TokenStream tokens_of(std::string_view text) { return test::lex_source(text).tokens; }
+using test::tokens_of;
 
 struct Case {
     std::string_view args;  // the tokens after the format string
@@ -77,12 +77,6 @@ TEST(ScanNamedArgs, StrictAndLenientScans) {
         EXPECT_EQ(scan_named_args_lenient(lenient_input), c.lenient_names) << c.args;
         EXPECT_TRUE(lenient_input.is_empty()) << c.args;
     }
-}
-
-// This project's expression parser hands expressions back as verbatim tokens, so the strict
-// scan steps over every expression with the table-driven scanner.
-TEST(ScanNamedArgs, ParserDoesNotReadStatementBlocks) {
-    EXPECT_FALSE(parser_reads_full_blocks());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The pieces of syntax the derive reads on its own: literals, field indexes, stepped-over
-// expressions, expression paths and turbofish, and the keyword table.
+// expressions, expression paths and turbofish.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -263,19 +263,6 @@ TEST(ParseTurbofish, OnlyAfterColons) {
     Status status = parse_turbofish(input);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().message(), "expected `,` or `>`");
-}
-
-TEST(Keywords, StrictAndReservedButNotContextual) {
-    for (std::string_view word :
-         {"as", "async", "await", "dyn", "self", "Self", "super", "crate", "type", "fn", "try",
-          "yield", "abstract", "box", "macro", "unsized", "while", "true", "false"}) {
-        EXPECT_TRUE(is_reserved_keyword(word)) << word;
-    }
-    // `gen` is a keyword of the 2024 edition only; earlier crates use it as a name.
-    for (std::string_view word : {"_", "union", "macro_rules", "raw", "safe", "r#type", "default",
-                                  "auto", "transparent", "Type", "gen", ""}) {
-        EXPECT_FALSE(is_reserved_keyword(word)) << word;
-    }
 }
 
 }  // namespace

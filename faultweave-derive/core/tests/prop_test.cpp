@@ -74,15 +74,15 @@ TEST(PropFieldRoles, StructAndVariantTwinsPickTheSameFields) {
         ASSERT_TRUE(s && e && e->variants.size() == 1) << c.body;
         const VariantInput& v = e->variants.front();
 
-        EXPECT_EQ(name_of(s->find_from_field()), c.from) << c.body;
-        EXPECT_EQ(name_of(s->find_source_field()), c.source) << c.body;
-        EXPECT_EQ(name_of(s->find_backtrace_field()), c.backtrace) << c.body;
-        EXPECT_EQ(name_of(s->find_extra_backtrace_field()), c.extra_backtrace) << c.body;
+        EXPECT_EQ(name_of(find_from_field(s->fields)), c.from) << c.body;
+        EXPECT_EQ(name_of(find_source_field(s->fields)), c.source) << c.body;
+        EXPECT_EQ(name_of(find_backtrace_field(s->fields)), c.backtrace) << c.body;
+        EXPECT_EQ(name_of(find_extra_backtrace_field(s->fields)), c.extra_backtrace) << c.body;
 
-        EXPECT_EQ(name_of(v.find_from_field()), c.from) << c.body;
-        EXPECT_EQ(name_of(v.find_source_field()), c.source) << c.body;
-        EXPECT_EQ(name_of(v.find_backtrace_field()), c.backtrace) << c.body;
-        EXPECT_EQ(name_of(v.find_extra_backtrace_field()), c.extra_backtrace) << c.body;
+        EXPECT_EQ(name_of(find_from_field(v.fields)), c.from) << c.body;
+        EXPECT_EQ(name_of(find_source_field(v.fields)), c.source) << c.body;
+        EXPECT_EQ(name_of(find_backtrace_field(v.fields)), c.backtrace) << c.body;
+        EXPECT_EQ(name_of(find_extra_backtrace_field(v.fields)), c.extra_backtrace) << c.body;
     }
 }
 
@@ -90,9 +90,9 @@ TEST(PropFieldRoles, ChosenFieldsAreTheModelsOwn) {
     Built built("struct E { a: A, #[from] b: B, c: Backtrace }");
     const StructInput* s = built.as_struct();
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->find_from_field(), &s->fields[1]);
-    EXPECT_EQ(s->find_source_field(), &s->fields[1]);
-    EXPECT_EQ(s->find_backtrace_field(), &s->fields[2]);
+    EXPECT_EQ(find_from_field(s->fields), &s->fields[1]);
+    EXPECT_EQ(find_source_field(s->fields), &s->fields[1]);
+    EXPECT_EQ(find_backtrace_field(s->fields), &s->fields[2]);
 }
 
 TEST(PropBacktraceType, OnlyABareLastSegmentNamedBacktrace) {
@@ -148,12 +148,12 @@ TEST(PropSpanForSource, AttributeNameThenMemberSpan) {
         Built built(c.text);
         const StructInput* s = built.as_struct();
         ASSERT_TRUE(s && c.field < s->fields.size()) << c.text;
-        EXPECT_EQ(built.offset(s->fields[c.field].span_for_source()), c.text.find(c.at)) << c.text;
+        EXPECT_EQ(built.offset(span_for_source(s->fields[c.field])), c.text.find(c.at)) << c.text;
     }
     // Without a display or transparent attribute a positional field has only the call site.
     Built bare("struct E(#[backtrace] A);");
     ASSERT_TRUE(bare.as_struct());
-    EXPECT_TRUE(bare.as_struct()->fields[0].span_for_source().is_call_site());
+    EXPECT_TRUE(span_for_source(bare.as_struct()->fields[0]).is_call_site());
 }
 
 TEST(PropEnumQuestions, SourceDisplayAndBacktraceAcrossVariants) {
@@ -183,9 +183,9 @@ TEST(PropEnumQuestions, SourceDisplayAndBacktraceAcrossVariants) {
         Built built(c.text);
         const EnumInput* e = built.as_enum();
         ASSERT_TRUE(e) << c.text;
-        EXPECT_EQ(e->any_source(), c.any_source) << c.text;
-        EXPECT_EQ(e->shows_display(), c.shows_display) << c.text;
-        EXPECT_EQ(e->any_backtrace(), c.any_backtrace) << c.text;
+        EXPECT_EQ(any_source(*e), c.any_source) << c.text;
+        EXPECT_EQ(shows_display(*e), c.shows_display) << c.text;
+        EXPECT_EQ(any_backtrace(*e), c.any_backtrace) << c.text;
     }
 }
 

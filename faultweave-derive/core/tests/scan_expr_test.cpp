@@ -6,19 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 
 namespace fw {
 namespace {
 
-TokenStream tokens_of(std::string_view text) { return test::lex_source(text).tokens; }
-
-std::string rest_of(ParseStream& input) {
-    TokenStream rest;
-    while (!input.is_empty()) rest.push(input.next_tree());
-    return rest.to_string();
-}
+using test::rest_of;
+using test::tokens_of;
 
 // The number of transitions that each state is listed with; a dropped or duplicated row shows.
 TEST(ScanTable, EveryStateHoldsItsListedTransitions) {
@@ -158,24 +154,24 @@ TEST(ScanExpression, InvisibleGroupIsAnOperand) {
 struct Rejected {
     std::string_view source;
     std::string_view covered;  // the source text the error is spanned at
-    std::string_view message;  // for "unsupported expression" failures
+    std::string_view message;  // for diag::unsupported_expression failures
 };
 
 TEST(ScanExpression, RejectsWhatItCannotPlace) {
     constexpr std::string_view kEnd = "unexpected end of input, unsupported expression";
     const Rejected cases[] = {
-        {"a: b", ":", "unsupported expression"},
-        {"a; b", ";", "unsupported expression"},
-        {"a b", "b", "unsupported expression"},
-        {"x.match", "match", "unsupported expression"},
-        {"x.self", "self", "unsupported expression"},
-        {"if a, b", ",", "unsupported expression"},
-        {"match x, y", ",", "unsupported expression"},
-        {"for x in xs, y", ",", "unsupported expression"},
-        {"'a x", "x", "unsupported expression"},
-        {"#x", "x", "unsupported expression"},
-        {"loop x", "x", "unsupported expression"},
-        {"async x", "x", "unsupported expression"},
+        {"a: b", ":", diag::unsupported_expression},
+        {"a; b", ";", diag::unsupported_expression},
+        {"a b", "b", diag::unsupported_expression},
+        {"x.match", "match", diag::unsupported_expression},
+        {"x.self", "self", diag::unsupported_expression},
+        {"if a, b", ",", diag::unsupported_expression},
+        {"match x, y", ",", diag::unsupported_expression},
+        {"for x in xs, y", ",", diag::unsupported_expression},
+        {"'a x", "x", diag::unsupported_expression},
+        {"#x", "x", diag::unsupported_expression},
+        {"loop x", "x", diag::unsupported_expression},
+        {"async x", "x", diag::unsupported_expression},
         // The stream ends where the scan needs more.
         {"if a", "<call_site>", kEnd},
         {"while x { }  else", "<call_site>", kEnd},
@@ -221,7 +217,7 @@ TEST(ScanExpression, PassesOnThePathAndTypeReadersErrors) {
         ASSERT_FALSE(scanned.ok()) << c.source;
         const std::string& message = scanned.error().message();
         EXPECT_EQ(message, expected) << c.source;
-        EXPECT_NE(message, "unsupported expression") << c.source;
+        EXPECT_NE(message, diag::unsupported_expression) << c.source;
     }
 }
 

@@ -51,6 +51,9 @@ inline std::string covered(const Source& source, Span span) {
     return std::string(source.map.covered(span));
 }
 
+// The tokens of `text`, for a test that does not ask what their spans cover.
+inline TokenStream tokens_of(std::string_view text) { return lex_source(text).tokens; }
+
 // The canonical text of what a parse stream has not consumed yet.
 inline std::string rest_of(ParseStream input) {
     TokenStream rest;

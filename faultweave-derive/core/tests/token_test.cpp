@@ -86,6 +86,34 @@ TEST(Builder, CopiesAreIndependentValues) {
     EXPECT_EQ(copy[0].stream, outer[0].stream);
 }
 
+// Token text lives in blocks that the trees holding it keep alive: a tree outlives the stream
+// (and the string) it was made from, a copy of a stream goes on filling a block it shares with
+// the original without touching the original's text, and text longer than a block still fits.
+// Under the sanitizers a dangling view fails here.
+TEST(Builder, TreesKeepTheirTextAlive) {
+    std::vector<TokenTree> kept;
+    {
+        TokenStream made;
+        std::string name = "field_";
+        for (int i = 0; i < 200; ++i) made.ident(name + std::to_string(i));
+        made.string_literal(std::string(5000, 'x'));
+        TokenStream copy = made;
+        copy.ident("after_copy");
+        made.ident("after_original");
+        kept.push_back(made[7]);
+        kept.push_back(made[200]);
+        kept.push_back(made.back());
+        kept.push_back(copy.back());
+        kept.push_back(TokenTree::ident(std::string("lone")));
+    }
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(kept[0].text, "field_7");
+    EXPECT_EQ(kept[1].text, quote_string(std::string(5000, 'x')));
+    EXPECT_EQ(kept[2].text, "after_original");
+    EXPECT_EQ(kept[3].text, "after_copy");
+    EXPECT_EQ(kept[4].text, "lone");
+}
+
 TEST(Printing, FollowsTheCanonicalRules) {
     TokenStream invisible_pair;
     invisible_pair.ident("b").punct("+");

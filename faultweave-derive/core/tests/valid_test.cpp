@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "model/ast.h"
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
 #include "test_support.h"
 #include "model/valid.h"
@@ -19,34 +20,6 @@ namespace fw {
 namespace {
 
 using test::Source;
-
-constexpr std::string_view kFromOnContainer =
-    "not expected here; the #[from] attribute belongs on a specific field";
-constexpr std::string_view kSourceOnContainer =
-    "not expected here; the #[source] attribute belongs on a specific field";
-constexpr std::string_view kBacktraceOnContainer =
-    "not expected here; the #[backtrace] attribute belongs on a specific field";
-constexpr std::string_view kBoth = "cannot have both #[error(transparent)] and a display attribute";
-constexpr std::string_view kOneField = "#[error(transparent)] requires exactly one field";
-constexpr std::string_view kStructSource = "transparent error struct can't contain #[source]";
-constexpr std::string_view kVariantSource = "transparent variant can't contain #[source]";
-constexpr std::string_view kDupFrom = "duplicate #[from] attribute";
-constexpr std::string_view kDupSource = "duplicate #[source] attribute";
-constexpr std::string_view kDupBacktrace = "duplicate #[backtrace] attribute";
-constexpr std::string_view kFieldTransparent =
-    "#[error(transparent)] needs to go outside the enum or struct, not on an individual field";
-constexpr std::string_view kFromNotSource =
-    "#[from] is only supported on the source field, not any other field";
-constexpr std::string_view kFromFields =
-    "deriving From requires no fields other than source and backtrace";
-constexpr std::string_view kLifetime =
-    "non-static lifetimes are not allowed in the source of an error, because std::error::Error "
-    "requires the source is dyn Error + 'static";
-constexpr std::string_view kFieldDisplay =
-    "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
-constexpr std::string_view kMissing = "missing #[error(\"...\")] display attribute";
-constexpr std::string_view kSameFrom =
-    "cannot derive From because another variant has the same source type";
 
 struct Outcome {
     std::string message;  // empty when the check passed
@@ -61,7 +34,7 @@ Outcome check(std::string_view text) {
     auto item = std::make_unique<ParsedItem>(std::move(parsed).value());
     Result<ErrorInput> input = ErrorInput::build(*item);
     if (!input.ok()) return {"build: " + std::move(input).error().message(), ""};
-    Status status = input->check();
+    Status status = fw::check(*input);
     if (status.ok()) return {"", ""};
     SpannedError error = std::move(status).error();
     EXPECT_EQ(error.messages().size(), 1u) << text;
@@ -90,21 +63,21 @@ void run(const Case (&cases)[N]) {
 
 TEST(ValidContainer, FieldAttributesAndDisplayWithTransparent) {
     const Case cases[] = {
-        {"#[from] struct E(X);", kFromOnContainer, "#[from]"},
-        {"#[source] struct E(X);", kSourceOnContainer, "#[source]"},
-        {"#[backtrace] struct E(X);", kBacktraceOnContainer, "#[backtrace]"},
-        {"#[source] enum E {}", kSourceOnContainer, "#[source]"},
-        {"enum E { #[backtrace] A(X) }", kBacktraceOnContainer, "#[backtrace]"},
+        {"#[from] struct E(X);", diag::from_not_on_field, "#[from]"},
+        {"#[source] struct E(X);", diag::source_not_on_field, "#[source]"},
+        {"#[backtrace] struct E(X);", diag::backtrace_not_on_field, "#[backtrace]"},
+        {"#[source] enum E {}", diag::source_not_on_field, "#[source]"},
+        {"enum E { #[backtrace] A(X) }", diag::backtrace_not_on_field, "#[backtrace]"},
         // The rules run in a fixed order, whatever order the attributes are written in.
-        {"#[backtrace] #[source] #[from] struct E(X);", kFromOnContainer, "#[from]"},
-        {"#[error(transparent)] #[backtrace] #[source] struct E(X);", kSourceOnContainer,
+        {"#[backtrace] #[source] #[from] struct E(X);", diag::from_not_on_field, "#[from]"},
+        {"#[error(transparent)] #[backtrace] #[source] struct E(X);", diag::source_not_on_field,
          "#[source]"},
-        {"#[error(transparent)] #[error(\"x\")] struct E(X);", kBoth, "#[error(\"x\")]"},
-        {"#[from] #[error(transparent)] #[error(\"x\")] struct E(X);", kFromOnContainer, "#[from]"},
-        {"enum E { #[error(\"x\")] #[error(transparent)] A(X) }", kBoth, "#[error(\"x\")]"},
-        // The variant holds a copy of the enum's display attribute, which is what is reported.
-        {"#[error(\"x\")] enum E { #[error(transparent)] A(X) }", kBoth, "#[error(\"x\")]"},
-        {"#[error(transparent)] #[error(\"x\")] enum E {}", kBoth, "#[error(\"x\")]"},
+        {"#[error(transparent)] #[error(\"x\")] struct E(X);", diag::transparent_and_display, "#[error(\"x\")]"},
+        {"#[from] #[error(transparent)] #[error(\"x\")] struct E(X);", diag::from_not_on_field, "#[from]"},
+        {"enum E { #[error(\"x\")] #[error(transparent)] A(X) }", diag::transparent_and_display, "#[error(\"x\")]"},
+        // A variant's own transparency wins over the enum's display.
+        {"#[error(\"x\")] enum E { #[error(transparent)] A(X), B }", "", ""},
+        {"#[error(transparent)] #[error(\"x\")] enum E {}", diag::transparent_and_display, "#[error(\"x\")]"},
         {"#[error(\"x\")] enum E { #[error(\"y\")] A(X) }", "", ""},
     };
     run(cases);
@@ -112,22 +85,22 @@ TEST(ValidContainer, FieldAttributesAndDisplayWithTransparent) {
 
 TEST(ValidTransparent, ExactlyOneFieldWithoutSource) {
     const Case cases[] = {
-        {"#[error(transparent)] struct E;", kOneField, "#[error(transparent)]"},
-        {"#[error(transparent)] struct E {}", kOneField, "#[error(transparent)]"},
-        {"#[error(transparent)] struct E(A, B);", kOneField, "#[error(transparent)]"},
-        {"#[error(transparent)] struct E { #[source] e: X }", kStructSource, "#[source]"},
+        {"#[error(transparent)] struct E;", diag::transparent_field_count, "#[error(transparent)]"},
+        {"#[error(transparent)] struct E {}", diag::transparent_field_count, "#[error(transparent)]"},
+        {"#[error(transparent)] struct E(A, B);", diag::transparent_field_count, "#[error(transparent)]"},
+        {"#[error(transparent)] struct E { #[source] e: X }", diag::transparent_struct_source, "#[source]"},
         {"#[error(transparent)] struct E(X);", "", ""},
         {"#[error(transparent)] struct E(#[from] X);", "", ""},
         {"#[error(transparent)] struct E(#[backtrace] X);", "", ""},
         // The field count is checked before the rules across the fields.
-        {"#[error(transparent)] struct E(#[from] A, #[from] B);", kOneField,
+        {"#[error(transparent)] struct E(#[from] A, #[from] B);", diag::transparent_field_count,
          "#[error(transparent)]"},
         // A variant of the wrong shape is reported whole, also when it inherits transparency.
-        {"enum E { #[error(transparent)] A(X, Y) }", kOneField, "#[error(transparent)] A(X, Y)"},
-        {"enum E { #[error(transparent)] A }", kOneField, "#[error(transparent)] A"},
-        {"#[error(transparent)] enum E { A(X), B { x: X, y: Y } }", kOneField, "B { x: X, y: Y }"},
-        {"enum E { #[error(transparent)] A(#[source] X) }", kVariantSource, "#[source]"},
-        {"#[error(transparent)] enum E { A(#[source] X) }", kVariantSource, "#[source]"},
+        {"enum E { #[error(transparent)] A(X, Y) }", diag::transparent_field_count, "#[error(transparent)] A(X, Y)"},
+        {"enum E { #[error(transparent)] A }", diag::transparent_field_count, "#[error(transparent)] A"},
+        {"#[error(transparent)] enum E { A(X), B { x: X, y: Y } }", diag::transparent_field_count, "B { x: X, y: Y }"},
+        {"enum E { #[error(transparent)] A(#[source] X) }", diag::transparent_variant_source, "#[source]"},
+        {"#[error(transparent)] enum E { A(#[source] X) }", diag::transparent_variant_source, "#[source]"},
         {"#[error(transparent)] enum E { A(X), #[error(\"b\")] B(X, Y) }", "", ""},
     };
     run(cases);
@@ -135,30 +108,30 @@ TEST(ValidTransparent, ExactlyOneFieldWithoutSource) {
 
 TEST(ValidFieldList, DuplicatesTransparentAndFromRules) {
     const Case cases[] = {
-        {"struct E(#[from] A, #[ from ] B);", kDupFrom, "#[ from ]"},
-        {"struct E { #[source] a: A, #[ source ] b: B }", kDupSource, "#[ source ]"},
-        {"struct E { #[backtrace] a: A, #[ backtrace ] b: B }", kDupBacktrace, "#[ backtrace ]"},
-        {"enum E { A(#[from] X, #[ from ] Y) }", kDupFrom, "#[ from ]"},
-        {"struct E { #[error(transparent)] a: A }", kFieldTransparent, "#[error(transparent)]"},
+        {"struct E(#[from] A, #[ from ] B);", diag::duplicate_from, "#[ from ]"},
+        {"struct E { #[source] a: A, #[ source ] b: B }", diag::duplicate_source, "#[ source ]"},
+        {"struct E { #[backtrace] a: A, #[ backtrace ] b: B }", diag::duplicate_backtrace, "#[ backtrace ]"},
+        {"enum E { A(#[from] X, #[ from ] Y) }", diag::duplicate_from, "#[ from ]"},
+        {"struct E { #[error(transparent)] a: A }", diag::transparent_on_field, "#[error(transparent)]"},
         // Per field: the markers first, then transparency; fields in declaration order.
-        {"struct E { #[from] a: A, #[error(transparent)] #[ from ] b: B }", kDupFrom, "#[ from ]"},
+        {"struct E { #[from] a: A, #[error(transparent)] #[ from ] b: B }", diag::duplicate_from, "#[ from ]"},
         {"struct E { #[error(transparent)] a: A, #[from] b: B, #[ from ] c: C }",
-         kFieldTransparent, "#[error(transparent)]"},
-        {"struct E { #[from] a: X, #[source] b: Y }", kFromNotSource, "#[from]"},
+         diag::transparent_on_field, "#[error(transparent)]"},
+        {"struct E { #[from] a: X, #[source] b: Y }", diag::from_not_source, "#[from]"},
         {"struct E { #[from] #[source] a: X }", "", ""},
-        {"struct E { #[from] a: X, #[source] b: Y, c: Z }", kFromNotSource, "#[from]"},
+        {"struct E { #[from] a: X, #[source] b: Y, c: Z }", diag::from_not_source, "#[from]"},
         // A field named `source` is no marked source: the limit applies instead.
-        {"struct E { #[from] a: X, source: Y }", kFromFields, "#[from]"},
+        {"struct E { #[from] a: X, source: Y }", diag::from_extra_fields, "#[from]"},
         {"struct E { #[from] source: X, bt: Backtrace }", "", ""},
-        {"struct E { #[from] source: X, bt: Backtrace, x: u8 }", kFromFields, "#[from]"},
-        {"struct E { #[from] #[backtrace] source: X, bt: Backtrace }", kFromFields, "#[from]"},
+        {"struct E { #[from] source: X, bt: Backtrace, x: u8 }", diag::from_extra_fields, "#[from]"},
+        {"struct E { #[from] #[backtrace] source: X, bt: Backtrace }", diag::from_extra_fields, "#[from]"},
         {"struct E { #[from] source: X, #[backtrace] bt: Option<Backtrace> }", "", ""},
-        {"struct E { #[from] source: X, #[backtrace] bt: B, c: Backtrace }", kFromFields,
+        {"struct E { #[from] source: X, #[backtrace] bt: B, c: Backtrace }", diag::from_extra_fields,
          "#[from]"},
         // The converted field's own backtrace type counts too.
         {"struct E(#[from] Backtrace, X);", "", ""},
         {"struct E(#[from] X);", "", ""},
-        {"struct E(X, #[from] Y);", kFromFields, "#[from]"},
+        {"struct E(X, #[from] Y);", diag::from_extra_fields, "#[from]"},
         {"struct E { #[source] a: X, b: Y, c: Z }", "", ""},
     };
     run(cases);
@@ -166,15 +139,15 @@ TEST(ValidFieldList, DuplicatesTransparentAndFromRules) {
 
 TEST(ValidFieldList, LifetimeOfTheTestedSourceType) {
     const Case cases[] = {
-        {"struct E<'a> { #[source] s: &'a X }", kLifetime, "&'a X"},
-        {"struct E<'a>(#[from] W<'a>);", kLifetime, "W<'a>"},
-        {"struct E<'a> { #[source] s: Vec<W<'a>>, x: u8 }", kLifetime, "Vec<W<'a>>"},
+        {"struct E<'a> { #[source] s: &'a X }", diag::non_static_source, "&'a X"},
+        {"struct E<'a>(#[from] W<'a>);", diag::non_static_source, "W<'a>"},
+        {"struct E<'a> { #[source] s: Vec<W<'a>>, x: u8 }", diag::non_static_source, "Vec<W<'a>>"},
         {"struct E<'a> { #[source] s: &'static W<'a> }", "", ""},
         // A field named `source` without a marker is not tested.
         {"struct E<'a> { source: &'a X }", "", ""},
         // The from limit comes first.
-        {"struct E<'a> { #[from] a: &'a X, b: Y }", kFromFields, "#[from]"},
-        {"enum E<'a> { A { #[source] s: Option<&'a X> } }", kLifetime, "Option<&'a X>"},
+        {"struct E<'a> { #[from] a: &'a X, b: Y }", diag::from_extra_fields, "#[from]"},
+        {"enum E<'a> { A { #[source] s: Option<&'a X> } }", diag::non_static_source, "Option<&'a X>"},
     };
     run(cases);
 }
@@ -217,31 +190,31 @@ TEST(ValidLifetime, ShapesThatBorrowNonStatically) {
 
 TEST(ValidField, DisplayAttributeOnAField) {
     const Case cases[] = {
-        {"struct E(#[error(\"x\")] A);", kFieldDisplay, "#[error(\"x\")]"},
-        {"#[error(transparent)] struct E(#[error(\"x\")] A);", kFieldDisplay, "#[error(\"x\")]"},
-        {"enum E { A { #[error(\"x\")] a: A } }", kFieldDisplay, "#[error(\"x\")]"},
+        {"struct E(#[error(\"x\")] A);", diag::display_on_field, "#[error(\"x\")]"},
+        {"#[error(transparent)] struct E(#[error(\"x\")] A);", diag::display_on_field, "#[error(\"x\")]"},
+        {"enum E { A { #[error(\"x\")] a: A } }", diag::display_on_field, "#[error(\"x\")]"},
         // The rules across the fields run over all of them before any field's own check.
-        {"struct E(#[error(\"x\")] A, #[from] B, #[ from ] C);", kDupFrom, "#[ from ]"},
+        {"struct E(#[error(\"x\")] A, #[from] B, #[ from ] C);", diag::duplicate_from, "#[ from ]"},
     };
     run(cases);
 }
 
 TEST(ValidEnum, MissingDisplayAndVariantOrder) {
     const Case cases[] = {
-        {"enum E { #[error(\"a\")] A, B }", kMissing, "B"},
-        {"enum E { #[error(\"a\")] A, #[allow(unused)] B { x: u8 } }", kMissing,
+        {"enum E { #[error(\"a\")] A, B }", diag::missing_display, "B"},
+        {"enum E { #[error(\"a\")] A, #[allow(unused)] B { x: u8 } }", diag::missing_display,
          "#[allow(unused)] B { x: u8 }"},
-        {"enum E { #[error(\"a\")] A, B = 3 }", kMissing, "B = 3"},
+        {"enum E { #[error(\"a\")] A, B = 3 }", diag::missing_display, "B = 3"},
         {"enum E { A, B(X) }", "", ""},
         {"enum E { #[error(transparent)] A(X), B }", "", ""},
         {"enum E { #[error(transparent)] A(X), #[error(\"b\")] B }", "", ""},
         {"enum E {}", "", ""},
         {"#[error(\"e\")] enum E { A, B }", "", ""},
         // All checks of one variant run before the next variant is looked at.
-        {"enum E { #[error(\"a\")] A, B, #[error(\"c\")] C(#[from] X, #[from] Y) }", kMissing, "B"},
-        {"enum E { #[error(\"a\")] A(#[from] X, #[ from ] Y), B }", kDupFrom, "#[ from ]"},
+        {"enum E { #[error(\"a\")] A, B, #[error(\"c\")] C(#[from] X, #[from] Y) }", diag::missing_display, "B"},
+        {"enum E { #[error(\"a\")] A(#[from] X, #[ from ] Y), B }", diag::duplicate_from, "#[ from ]"},
         // Conflicting conversions are looked for only once every variant has passed.
-        {"enum E { #[error(\"a\")] A(#[from] X), #[error(\"b\")] B(#[from] X), C }", kMissing, "C"},
+        {"enum E { #[error(\"a\")] A(#[from] X), #[error(\"b\")] B(#[from] X), C }", diag::missing_display, "C"},
     };
     run(cases);
 }
@@ -249,10 +222,10 @@ TEST(ValidEnum, MissingDisplayAndVariantOrder) {
 TEST(ValidEnum, TwoVariantsConvertingFromOneType) {
     const Case cases[] = {
         {"#[error(\"e\")] enum E { A(#[from] std::io::Error), B(#[from] std :: io :: Error) }",
-         kSameFrom, "#[from] std :: io :: Error"},
-        {"#[error(\"e\")] enum E { A { #[from] e: X }, B(#[from] X) }", kSameFrom, "#[from] X"},
+         diag::from_same_type, "#[from] std :: io :: Error"},
+        {"#[error(\"e\")] enum E { A { #[from] e: X }, B(#[from] X) }", diag::from_same_type, "#[from] X"},
         {"#[error(\"e\")] enum E { A(#[from] X), B(#[from] Y), C { #[from] #[source] c: X } }",
-         kSameFrom, "#[from] #[source] c: X"},
+         diag::from_same_type, "#[from] #[source] c: X"},
         {"#[error(\"e\")] enum E { A(#[from] Option<E>), B(#[from] E) }", "", ""},
         {"#[error(\"e\")] enum E { A(#[from] io::Error), B(#[from] std::io::Error) }", "", ""},
         {"#[error(\"e\")] enum E { A(#[from] X), B(#[source] X), C(X) }", "", ""},

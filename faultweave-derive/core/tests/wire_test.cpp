@@ -69,7 +69,7 @@ std::string dump(const TokenStream& stream, bool delimiter_spans = true) {
             case TokenTree::Kind::Punct:
                 out += std::string(1, t.ch) + (t.spacing == Spacing::Joint ? "+" : "");
                 break;
-            default: out += "`" + t.text + "`"; break;
+            default: out += "`" + std::string(t.text) + "`"; break;
         }
         out += ' ';
     }

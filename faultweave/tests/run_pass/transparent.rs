@@ -175,3 +175,29 @@ fn an_enum_level_transparent_applies_to_each_variant() {
     assert_eq!(own.to_string(), "own 1");
     assert!(own.source().unwrap().is::<Leaf>());
 }
+
+// The display on the enum, `#[error(transparent)]` on the one variant that wraps another error:
+// that variant forwards, the others show the enum's display against their own fields.
+#[derive(Error, Debug)]
+#[error("config error: {0}")]
+enum ConfigError {
+    #[error(transparent)]
+    Io(#[from] io::Error),
+    Key(String),
+    #[error(transparent)]
+    Other { inner: Box<dyn StdError + Send + Sync> },
+}
+
+#[test]
+fn a_variants_own_transparency_wins_over_the_enum_display() {
+    let io = ConfigError::from(io::Error::other("disk full"));
+    assert_eq!(io.to_string(), "disk full");
+    assert!(io.source().is_none());
+    let key = ConfigError::Key("colour".into());
+    assert_eq!(key.to_string(), "config error: colour");
+    assert!(key.source().is_none());
+    let other = ConfigError::Other { inner: Box::new(middle()) };
+    let ConfigError::Other { inner } = &other else { unreachable!() };
+    assert!(forwards(&other, inner.as_ref()));
+    assert_eq!(other.to_string(), "middle");
+}

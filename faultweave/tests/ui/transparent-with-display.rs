@@ -5,11 +5,10 @@ use faultweave::Error;
 #[error("shown")]
 pub struct OnStruct(std::io::Error);
 
-// The variant holds a copy of the enum's display attribute, so the error points there.
 #[derive(Error, Debug)]
-#[error("shown by the enum")]
-pub enum Inherited {
+pub enum OnVariant {
     #[error(transparent)]
+    #[error("shown by the variant")]
     A(std::io::Error),
 }
 

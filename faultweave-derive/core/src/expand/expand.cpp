@@ -1,35 +1,60 @@
 // The derive driver: build the model, check it, generate; after the first error, that error and
 // placeholder impls instead.
+#include "expand/expand.h"
+
+#include <set>
+#include <string>
 #include <utility>
 #include <variant>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
+#include "expand/expand_enum.h"
+#include "expand/expand_struct.h"
+#include "model/valid.h"
 
 namespace fw {
 
-TokenStream run_derive(const ParsedItem& item) {
-    Result<TokenStream> generated = try_generate(item);
+TokenStream run_derive(const ParsedItem& item, DeriveOptions options) {
+    Result<TokenStream> generated = try_generate(item, options);
     if (generated.ok()) return std::move(generated).value();
     return emit_fallback(item, std::move(generated).error());
 }
 
-Result<TokenStream> try_generate(const ParsedItem& item) {
-    ErrorInput input;
-    FW_TRY_ASSIGN(input, ErrorInput::build(item));
-    FW_TRY(input.check());
+Result<TokenStream> try_generate(const ParsedItem& item, DeriveOptions options) {
+    FW_TRY_ASSIGN(ErrorInput input, ErrorInput::build(item));
+    FW_TRY(check(input));
     if (StructInput* data = std::get_if<StructInput>(&input.data)) {
-        return generate_struct_impls(std::move(*data));
+        return generate_struct_impls(std::move(*data), options);
     }
-    return generate_enum_impls(std::move(std::get<EnumInput>(input.data)));
+    return generate_enum_impls(std::move(std::get<EnumInput>(input.data)), options);
 }
 
 namespace {
 
+bool has_attr(const std::vector<Attribute>& attrs, std::string_view name) {
+    for (const Attribute& attr : attrs) {
+        if (attr.path_is(name)) return true;
+    }
+    return false;
+}
+
+// Whether the user expects the derive's `Display`: the item or one of its variants carries
+// `#[error(...)]`. Without one, a hand-written `Display` would clash with a placeholder.
+bool asks_for_display(const ParsedItem& item) {
+    if (has_attr(item.attrs, "error")) return true;
+    for (const Variant& variant : item.variants) {
+        if (has_attr(variant.attrs, "error")) return true;
+    }
+    return false;
+}
+
 // `where P1, P2, for<'workaround> Ident<args>: ::core::fmt::Debug,`, the item's predicates P1, P2
 // each with a comma: one where clause, so that they and the placeholder's stand together. `Error`
 // needs `Debug`; written as a higher-ranked predicate, that bound is not checked where the impl
-// is declared, so an item without `Debug` gets the compile error above and no second one.
-TokenStream fallback_error_where_clause(const ParsedItem& item, const ImplGenerics& generics) {
+// is declared, so an item without `Debug` gets the compile error above and no second one. The
+// same holds for `Display` where no placeholder provides it: `+ ::core::fmt::Display`.
+TokenStream fallback_error_where_clause(const ParsedItem& item, const ImplGenerics& generics,
+                                        bool display_placeholder) {
     TokenStream out;
     out.ident("where");
     if (item.generics.where_clause) {
@@ -46,7 +71,55 @@ TokenStream fallback_error_where_clause(const ParsedItem& item, const ImplGeneri
     item.ident.append_to(out);
     out.append(generics.type_args).punct(":");
     append_path(out, {"core", "fmt", "Debug"}, true);
+    if (!display_placeholder) {
+        out.punct("+");
+        append_path(out, {"core", "fmt", "Display"}, true);
+    }
     out.punct(",");
+    return out;
+}
+
+// The source types of the item's `#[from]` fields as the `From` impls take them (one `Option`
+// layer removed), each once by its printed text, in the order of the fields.
+std::vector<TokenStream> from_source_types(const ParsedItem& item) {
+    std::vector<const Field*> fields;
+    for (const Field& field : item.fields.fields) fields.push_back(&field);
+    for (const Variant& variant : item.variants) {
+        for (const Field& field : variant.fields.fields) fields.push_back(&field);
+    }
+    std::vector<TokenStream> types;
+    std::set<std::string> seen;
+    for (const Field* field : fields) {
+        if (!has_attr(field->attrs, "from")) continue;
+        TokenStream ty = strip_option(field->ty);
+        if (seen.insert(ty.to_string()).second) types.push_back(std::move(ty));
+    }
+    return types;
+}
+
+// `fn fmt(..) { ::core::unreachable!() }` or `fn from(_: T) -> Self { ::core::unreachable!() }`
+// after `head`.
+TokenStream unreachable_body() {
+    TokenStream call;
+    append_path(call, {"core", "unreachable"}, true);
+    call.punct("!").parens(TokenStream());
+    return TokenStream().braces(std::move(call));
+}
+
+// `impl From<T> for Item { fn from(_: T) -> Self { ::core::unreachable!() } }`: after an error, a
+// `?` that converts from `T` must not add an error of its own.
+TokenStream placeholder_from_impl(const ParsedItem& item, const ImplGenerics& generics,
+                                  const TokenStream& source_type) {
+    TokenStream trait;
+    append_path(trait, {"core", "convert", "From"}, true);
+    trait.punct("<").append(source_type).punct(">");
+    TokenStream method;
+    method.ident("fn").ident("from");
+    method.parens(TokenStream().ident("_").punct(":").append(source_type));
+    method.punct("->").ident("Self").append(unreachable_body());
+    TokenStream out;
+    append_impl_prelude(out, trait, item.ident, generics, generics.where_clause);
+    out.braces(std::move(method));
     return out;
 }
 
@@ -56,18 +129,21 @@ TokenStream emit_fallback(const ParsedItem& item, SpannedError error) {
     const ImplGenerics generics = ImplGenerics::split(item.generics);
     TokenStream out = error.to_compile_error();
 
+    const bool display_placeholder = asks_for_display(item);
     append_impl_prelude(out, error_trait(), item.ident, generics,
-                        fallback_error_where_clause(item, generics));
+                        fallback_error_where_clause(item, generics, display_placeholder));
     out.braces(TokenStream());
 
-    append_impl_prelude(out, display_trait(), item.ident, generics, generics.where_clause);
-    TokenStream unreachable_call;
-    append_path(unreachable_call, {"core", "unreachable"}, true);
-    unreachable_call.punct("!").parens(TokenStream());
-    TokenStream method;
-    append_fmt_signature(method);
-    method.braces(std::move(unreachable_call));
-    out.braces(std::move(method));
+    if (display_placeholder) {
+        append_impl_prelude(out, display_trait(), item.ident, generics, generics.where_clause);
+        TokenStream method;
+        append_fmt_signature(method);
+        method.append(unreachable_body());
+        out.braces(std::move(method));
+    }
+    for (const TokenStream& source_type : from_source_types(item)) {
+        out.append(placeholder_from_impl(item, generics, source_type));
+    }
     return out;
 }
 

@@ -1,9 +1,12 @@
 // The pieces every generator prints the same way: the impl prelude, destructuring patterns, the
-// head of the `source` method, the `AsDisplay` import, and the recognition of `Option<T>` fields.
+// head of the `source` method, the display body, the helper-trait imports, and the recognition of
+// `Option<T>` fields.
+#include "expand/expand_blocks.h"
+
 #include <string>
 #include <utility>
 
-#include "expand/expand.h"
+#include "model/prop.h"
 
 namespace fw {
 
@@ -66,12 +69,6 @@ TokenStream static_error_bound() {
     return bound;
 }
 
-TokenStream extended_where_clause(const BoundCollector& bounds, const Generics& generics) {
-    TokenStream out;
-    bounds.extend_where_clause(generics).append_to(out);
-    return out;
-}
-
 TokenStream emit_error_impl(const Ident& ident, const Generics& item_generics,
                             const ImplGenerics& generics, BoundCollector error_bounds,
                             TokenStream methods) {
@@ -81,7 +78,7 @@ TokenStream emit_error_impl(const Ident& ident, const Generics& item_generics,
     }
     TokenStream out;
     append_impl_prelude(out, error_trait(), ident, generics,
-                        extended_where_clause(error_bounds, item_generics));
+                        error_bounds.extend_where_clause(item_generics));
     out.braces(std::move(methods));
     return out;
 }
@@ -106,19 +103,23 @@ void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident
 Ident positional_binding(const FieldMember& member) {
     // Every member of a tuple field list is positional; a named one here is a broken invariant.
     if (member.named) unreachable();
-    return Ident{"_" + std::to_string(member.index), member.span};
+    return positional_binding(member.index, member.span);
 }
+
+Ident field_binding(const FieldMember& member) {
+    if (!member.named) return positional_binding(member);
+    return Ident{member.ident.text, Span::located_at(member.ident.span)};
+}
+
+void append_self(TokenStream& out, Span at) { out.ident("self", Span::located_at(at)); }
 
 TokenStream fields_pattern(const std::vector<FieldInput>& fields) {
     TokenStream members;
     const bool named = !fields.empty() && fields.front().member.named;
+    // Every member of one field list is named, or every one positional.
     for (const FieldInput& field : fields) {
         if (!members.empty()) members.punct(",");
-        if (named) {
-            field.member.ident.append_to(members);
-        } else {
-            positional_binding(field.member).append_to(members);
-        }
+        field_binding(field.member).append_to(members);
     }
     TokenStream pattern;
     if (fields.empty() || named) {
@@ -137,24 +138,40 @@ TokenStream emit_source_method(TokenStream body) {
     append_path(method, {"core", "option", "Option"}, true);
     method.punct("<").punct("&").parens(std::move(dyn_error)).punct(">");
 
-    TokenStream block;
-    block.ident("use");
-    append_path(block, {"faultweave", "__private", "AsDynError"}, false);
-    block.ident("as").ident("_").punct(";").append(body);
+    TokenStream block = private_import("AsDynError");
+    block.append(body);
     method.braces(std::move(block));
     return method;
 }
 
-std::optional<TokenStream> as_display_import(bool uses_as_display) {
-    if (!uses_as_display) return std::nullopt;
+TokenStream private_import(std::string_view helper) {
     TokenStream import;
     import.ident("use");
-    append_path(import, {"faultweave", "__private", "AsDisplay"}, false);
+    append_path(import, {"faultweave", "__private", helper}, false);
     import.ident("as").ident("_").punct(";");
     return import;
 }
 
-const Type* option_type_argument(const Type& ty) {
+void append_display_body(TokenStream& out, const DisplayAttr& display) {
+    if (!display.needs_format_args) {
+        TokenStream literal;
+        literal.push(display.format.token);
+        out.ident("__formatter").punct(".").ident("write_str").parens(std::move(literal));
+        return;
+    }
+    // `args` brings its own leading comma, so nothing goes between the literal and it.
+    TokenStream call;
+    call.ident("__formatter").punct(",").push(display.format.token).append(display.args);
+    out.punct("::").ident("core").punct("::").ident("write").punct("!").parens(std::move(call));
+}
+
+std::optional<TokenStream> as_display_import(bool uses_as_display) {
+    if (!uses_as_display) return std::nullopt;
+    return private_import("AsDisplay");
+}
+
+const Type* option_type_argument(const Type& written) {
+    const Type& ty = without_invisible_groups(written);
     // Any path whose last segment is `Option`: the earlier segments and a qualified self are not
     // looked at, so `std::option::Option<T>` and a re-exported `Option<T>` both qualify.
     if (!ty.is_path()) return nullptr;

@@ -1,8 +1,11 @@
 // `From` impls for `#[from]` fields: the value is built from the source alone, with a freshly
 // captured backtrace where the struct or variant has a backtrace field besides the source.
+#include "expand/expand_from.h"
+
 #include <utility>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
+#include "model/prop.h"
 
 namespace fw {
 
@@ -69,18 +72,18 @@ TokenStream generate_struct_from_impl(const StructInput& input, const FieldInput
     TokenStream constructor;
     ident.append_to(constructor);
     return from_impl(from_field, generics, ident, std::move(constructor),
-                     from_initializer(from_field, input.find_extra_backtrace_field()));
+                     from_initializer(from_field, find_extra_backtrace_field(input.fields)));
 }
 
 std::optional<TokenStream> generate_variant_from_impl(const VariantInput& variant,
                                                       const ImplGenerics& generics,
                                                       const Ident& enum_ident) {
-    const FieldInput* from_field = variant.find_from_field();
+    const FieldInput* from_field = find_from_field(variant.fields);
     if (from_field == nullptr) return std::nullopt;
     TokenStream constructor;
     append_variant_path(constructor, enum_ident, variant.ident);
     return from_impl(*from_field, generics, enum_ident, std::move(constructor),
-                     from_initializer(*from_field, variant.find_extra_backtrace_field()));
+                     from_initializer(*from_field, find_extra_backtrace_field(variant.fields)));
 }
 
 }  // namespace fw

@@ -2,18 +2,22 @@
 //
 // A forwarding statement is spanned at the source field's member, so that a source type which
 // cannot take the request is reported at that field.
+#include "expand/expand_provide.h"
+
 #include <utility>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
+#include "model/prop.h"
 
 namespace fw {
 
 namespace {
 
-// `::core::option::Option::Some(binding)`, every token at `span`.
+// `::core::option::Option::Some(binding)`, every token at `span`, the binding with call-site
+// hygiene like its uses.
 void append_some_pattern(TokenStream& out, std::string_view binding, Span span) {
     append_path(out, {"core", "option", "Option", "Some"}, true, span);
-    out.parens(TokenStream().ident(binding, span), span);
+    out.parens(TokenStream().ident(binding, Span::located_at(span)), span);
 }
 
 // `receiver.faultweave_provide(request);` after the receiver: `.` onwards at `span`.
@@ -28,92 +32,92 @@ void append_offer_call(TokenStream& out, const TokenStream& request, TokenStream
     out.punct(">").parens(std::move(argument)).punct(";");
 }
 
-TokenStream provide_import() {
-    TokenStream import;
-    import.ident("use");
-    append_path(import, {"faultweave", "__private", "FaultweaveProvide"}, false);
-    import.ident("as").ident("_").punct(";");
-    return import;
-}
+TokenStream provide_import() { return private_import("FaultweaveProvide"); }
 
 // `&self.member`; `self` and `.` at `span`, the member with its own span.
 TokenStream self_member_ref(const FieldMember& member, Span span = Span::call_site()) {
     TokenStream out;
-    out.punct("&", span).ident("self", span).punct(".", span);
+    out.punct("&", span);
+    append_self(out, span);
+    out.punct(".", span);
     member.append_to(out);
     return out;
 }
 
-// `self.m.faultweave_provide(request);` or
-// `if let ::core::option::Option::Some(source) = &self.m { source.faultweave_provide(request); }`
-TokenStream struct_forward(const FieldInput& source, const TokenStream& request) {
+// `receiver.faultweave_provide(request);`, or for an `Option` source
+// `if let ::core::option::Option::Some(source) = place { source.faultweave_provide(request); }`;
+// the call from `.` on and the `if let` statement at the source's member.
+TokenStream forward_statement(const FieldInput& source, const TokenStream& request,
+                              TokenStream receiver, TokenStream place) {
     const Span span = member_span(source.member);
     TokenStream out;
     if (!type_is_option(*source.ty)) {
-        out.ident("self", span).punct(".", span);
-        source.member.append_to(out);
+        out.append(receiver);
         append_forward_call(out, request, span);
         return out;
     }
     out.ident("if", span).ident("let", span);
     append_some_pattern(out, "source", span);
-    out.punct("=", span).append(self_member_ref(source.member, span));
+    out.punct("=", span).append(place);
     TokenStream block;
-    block.ident("source", span);
+    block.ident("source", Span::located_at(span));
     append_forward_call(block, request, span);
     out.braces(std::move(block), span);
     return out;
 }
 
-// `request.provide_ref::<std::backtrace::Backtrace>(&self.m);` or its `if let` form.
-TokenStream struct_offer(const FieldInput& backtrace, const TokenStream& request) {
+// `request.provide_ref::<std::backtrace::Backtrace>(argument);`, or for an `Option` backtrace
+// `if let ::core::option::Option::Some(backtrace) = argument {
+//      request.provide_ref::<std::backtrace::Backtrace>(backtrace); }`.
+TokenStream offer_statement(const FieldInput& backtrace, const TokenStream& request,
+                            TokenStream argument) {
     TokenStream out;
     if (!type_is_option(*backtrace.ty)) {
-        append_offer_call(out, request, self_member_ref(backtrace.member));
+        append_offer_call(out, request, std::move(argument));
         return out;
     }
     out.ident("if").ident("let");
     append_some_pattern(out, "backtrace", Span::call_site());
-    out.punct("=").append(self_member_ref(backtrace.member));
+    out.punct("=").append(argument);
     TokenStream block;
     append_offer_call(block, request, TokenStream().ident("backtrace"));
     out.braces(std::move(block));
     return out;
+}
+
+// The struct forms read the fields: `self.m` (`self` and `.` at the member), `&self.m`.
+TokenStream struct_forward(const FieldInput& source, const TokenStream& request) {
+    const Span span = member_span(source.member);
+    TokenStream receiver;
+    append_self(receiver, span);
+    receiver.punct(".", span);
+    source.member.append_to(receiver);
+    return forward_statement(source, request, std::move(receiver),
+                             self_member_ref(source.member, span));
+}
+
+TokenStream struct_offer(const FieldInput& backtrace, const TokenStream& request) {
+    return offer_statement(backtrace, request, self_member_ref(backtrace.member));
 }
 
 // The enum forms work on the pattern bindings. The `source` that reads the binding stays at the
 // call site, where the binding was made.
 TokenStream enum_forward(const FieldInput& source, const TokenStream& request) {
-    const Span span = member_span(source.member);
-    TokenStream out;
-    if (!type_is_option(*source.ty)) {
-        out.ident("source");
-        append_forward_call(out, request, span);
-        return out;
-    }
-    out.ident("if", span).ident("let", span);
-    append_some_pattern(out, "source", span);
-    out.punct("=", span).ident("source");
-    TokenStream block;
-    block.ident("source", span);
-    append_forward_call(block, request, span);
-    out.braces(std::move(block), span);
-    return out;
+    return forward_statement(source, request, TokenStream().ident("source"),
+                             TokenStream().ident("source"));
 }
 
 TokenStream enum_offer(const FieldInput& backtrace, const TokenStream& request) {
-    TokenStream out;
-    if (!type_is_option(*backtrace.ty)) {
-        append_offer_call(out, request, TokenStream().ident("backtrace"));
-        return out;
-    }
-    out.ident("if").ident("let");
-    append_some_pattern(out, "backtrace", Span::call_site());
-    out.punct("=").ident("backtrace");
-    TokenStream block;
-    append_offer_call(block, request, TokenStream().ident("backtrace"));
-    out.braces(std::move(block));
-    return out;
+    return offer_statement(backtrace, request, TokenStream().ident("backtrace"));
+}
+
+// The field a request is passed on to: the source field, or the one field of a transparent struct
+// or variant, whose `#[backtrace]` asks for the wrapped error's backtrace (the field is an error,
+// not a `Backtrace`, so offering it would not compile).
+const FieldInput* forwarded_field(const std::vector<FieldInput>& fields, const AttrSet& attrs,
+                                  const FieldInput* source) {
+    if (attrs.transparent && fields.size() == 1) return &fields.front();
+    return source;
 }
 
 // `Enum::Variant {m1: b1, m2: b2, ..} => { body }`; with no bindings `{..}`.
@@ -151,7 +155,8 @@ TokenStream emit_provide_method(const TokenStream& request, TokenStream body) {
 TokenStream generate_struct_provide(const StructInput& input, const FieldInput& backtrace_field) {
     const TokenStream request = TokenStream().ident("request");
     TokenStream body;
-    if (const FieldInput* source = input.find_source_field()) {
+    if (const FieldInput* source =
+            forwarded_field(input.fields, input.attrs, find_source_field(input.fields))) {
         body.append(provide_import()).append(struct_forward(*source, request));
         // A backtrace that is the source itself is offered by the source.
         if (!(source->member == backtrace_field.member)) {
@@ -165,8 +170,9 @@ TokenStream generate_struct_provide(const StructInput& input, const FieldInput& 
 
 TokenStream generate_provide_arm(const TokenStream& request, const Ident& enum_ident,
                                  const VariantInput& variant) {
-    const FieldInput* backtrace = variant.find_backtrace_field();
-    const FieldInput* source = variant.find_source_field();
+    const FieldInput* backtrace = find_backtrace_field(variant.fields);
+    const FieldInput* source =
+        forwarded_field(variant.fields, variant.attrs, find_source_field(variant.fields));
     if (backtrace == nullptr) return provide_arm(enum_ident, variant, {}, TokenStream());
 
     // A source that is also the backtrace (by `#[backtrace]`, or by its type) is bound once and

@@ -1,19 +1,26 @@
 // The impls of a struct: `Error` with its `source` and `provide` methods, `Display`, and `From`.
+#include "expand/expand_struct.h"
+
 #include <utility>
 
-#include "expand/expand.h"
+#include "expand/expand_blocks.h"
+#include "expand/expand_from.h"
+#include "expand/expand_provide.h"
+#include "model/prop.h"
 
 namespace fw {
 
 namespace {
 
-// A transparent struct forwards to its one field; the call is spanned at the `transparent`
-// keyword, so errors about the field's type point at the attribute that asked for forwarding.
+// `std::error::Error::source(self.member.as_dyn_error())`. A transparent struct forwards to its one
+// field; the call is spanned at the `transparent` keyword, so errors about the field's type point
+// at the attribute that asked for forwarding.
 TokenStream transparent_source_body(const FieldInput& field, Span keyword,
                                     BoundCollector& error_bounds) {
     if (field.mentions_type_param) error_bounds.add(*field.ty, error_trait());
     TokenStream receiver;
-    receiver.ident("self", keyword).punct(".", keyword);
+    append_self(receiver, keyword);
+    receiver.punct(".", keyword);
     field.member.append_to(receiver);
     append_as_dyn_error(receiver, keyword);
     TokenStream body;
@@ -26,9 +33,10 @@ TokenStream transparent_source_body(const FieldInput& field, Span keyword,
 // field.
 TokenStream field_source_body(const FieldInput& field, BoundCollector& error_bounds) {
     if (field.mentions_type_param) error_bounds.add(strip_option(*field.ty), static_error_bound());
-    const Span source_span = field.span_for_source();
+    const Span source_span = span_for_source(field);
     TokenStream expr;
-    expr.ident("self", source_span).punct(".", source_span);
+    append_self(expr, source_span);
+    expr.punct(".", source_span);
     field.member.append_to(expr);
     if (type_is_option(*field.ty)) append_as_ref(expr, member_span(field.member));
     append_as_dyn_error(expr, source_span);
@@ -44,13 +52,15 @@ const FieldInput& only_field(const StructInput& input) {
     return input.fields.front();
 }
 
+// The body of `source`: the forwarding of a transparent struct, else the source field's; none
+// without a source.
 std::optional<TokenStream> struct_source_body(const StructInput& input,
                                               BoundCollector& error_bounds) {
     if (input.attrs.transparent) {
         return transparent_source_body(only_field(input), input.attrs.transparent->keyword_span,
                                        error_bounds);
     }
-    if (const FieldInput* source = input.find_source_field()) {
+    if (const FieldInput* source = find_source_field(input.fields)) {
         return field_source_body(*source, error_bounds);
     }
     return std::nullopt;
@@ -61,6 +71,9 @@ struct DisplayBody {
     FieldTraits implied;
 };
 
+// `::core::fmt::Display::fmt(&self.member, __formatter)` for a transparent struct; else
+// `[use faultweave::__private::AsDisplay as _;] #[allow(unused_variables, deprecated)]
+//  let Self pattern = self; display body`; none without a display attribute.
 std::optional<DisplayBody> struct_display_body(const StructInput& input) {
     if (input.attrs.transparent) {
         TokenStream args;
@@ -82,7 +95,7 @@ std::optional<DisplayBody> struct_display_body(const StructInput& input) {
         append_allow(body, std::move(lints));
         body.ident("let").ident("Self").append(fields_pattern(input.fields));
         body.punct("=").ident("self").punct(";");
-        display->emit_body(body);
+        append_display_body(body, *display);
         return DisplayBody{std::move(body), display->field_traits};
     }
     return std::nullopt;
@@ -103,7 +116,7 @@ TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,
 
     TokenStream out;
     append_impl_prelude(out, display_trait(), ident, generics,
-                        extended_where_clause(display_bounds, *input.input_generics));
+                        display_bounds.extend_where_clause(*input.input_generics));
     TokenStream items;
     TokenStream lints;
     lints.ident("clippy").punct("::").ident("used_underscore_binding");
@@ -114,7 +127,9 @@ TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,
     return out;
 }
 
-TokenStream generate_struct_impls(StructInput input) {
+// The `Error` impl; the `Display` impl when the struct has a display attribute or is transparent;
+// the `From` impl for a `#[from]` field.
+TokenStream generate_struct_impls(StructInput input, DeriveOptions options) {
     const ImplGenerics generics = ImplGenerics::split(*input.input_generics);
     BoundCollector error_bounds;
 
@@ -122,7 +137,8 @@ TokenStream generate_struct_impls(StructInput input) {
     if (std::optional<TokenStream> body = struct_source_body(input, error_bounds)) {
         methods.append(emit_source_method(std::move(*body)));
     }
-    if (const FieldInput* backtrace = input.find_backtrace_field()) {
+    if (const FieldInput* backtrace =
+            options.provide ? find_backtrace_field(input.fields) : nullptr) {
         methods.append(generate_struct_provide(input, *backtrace));
     }
 
@@ -134,7 +150,7 @@ TokenStream generate_struct_impls(StructInput input) {
     }
 
     std::optional<TokenStream> from_impl;
-    if (const FieldInput* from = input.find_from_field()) {
+    if (const FieldInput* from = find_from_field(input.fields)) {
         from_impl = generate_struct_from_impl(input, *from, generics, input.ident);
     }
 

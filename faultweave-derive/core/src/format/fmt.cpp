@@ -15,13 +15,19 @@
 #include "model/attr.h"
 #include "format/named_args.h"
 #include "token/lexer.h"
+#include "token/unicode.h"
 
 namespace fw {
 namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+// Whether an identifier starts at the front of `text`, by the language's rules (`größe` is one).
+bool starts_ident(std::string_view text) {
+    size_t len = 0;
+    return is_ident_start(decode_utf8(text, 0, &len));
+}
+
 
 // Decimal digits as an unsigned 32-bit value, leading zeros allowed; none when it does not fit.
 std::optional<uint32_t> parse_index(std::string_view digits) {
@@ -69,11 +75,10 @@ public:
     }
 
     // Walks the text; false when it stops.
-    bool run(bool& needs_format_args) {
+    bool run() {
         for (;;) {
             size_t open = rest_.find('{');
             if (open == std::string_view::npos) return true;
-            needs_format_args = true;
             take_text(open + 1);
             if (rest_.starts_with('{')) {
                 take_text(1);  // an escaped brace
@@ -103,6 +108,14 @@ private:
         return std::nullopt;
     }
 
+    // A named shorthand names the field of that identifier; a plain one also the field declared
+    // raw (`{type}` the field `r#type`, since `type` alone cannot be written as a binding).
+    std::optional<uint32_t> position_of_name(const std::string& name) const {
+        std::optional<uint32_t> exact = position_of(FieldMember::named_member(Ident{name, span_}));
+        if (exact || name.starts_with("r#")) return exact;
+        return position_of(FieldMember::named_member(Ident{"r#" + name, span_}));
+    }
+
     // Right after a `{`; false when the walk must stop.
     bool placeholder() {
         char first = rest_.front();
@@ -115,13 +128,21 @@ private:
                 out_.append(digits);  // a positional argument of the attribute's own
                 return true;
             }
-            return shorthand(Ident{"_" + std::to_string(*index), span_}, position);
+            return shorthand(positional_binding(*index, span_), position);
         }
-        if (is_ascii_letter(first) || first == '_') {
+        if (starts_ident(rest_)) {
             std::optional<Ident> ident = read_ident_run(rest_);
             if (!ident) return false;
+            std::optional<uint32_t> position = position_of_name(ident->text);
+            // A field's binding is the derive's, spelled as the field is declared and made with
+            // call-site hygiene; any other name is the user's, resolved where the format string
+            // was written.
+            if (position) {
+                return shorthand(Ident{fields_[*position].member.ident.text, Span::located_at(span_)},
+                                 position);
+            }
             ident->span = span_;
-            return shorthand(*ident, position_of(FieldMember::named_member(*ident)));
+            return shorthand(*ident, position);
         }
         return true;  // `{}`, `{:?}`, `{ 0}`: no shorthand; the walk goes on from this character
     }
@@ -143,7 +164,8 @@ private:
         out_.append(name.text);
         if (!names_.insert(name.text).second) return;
         if (!trailing_comma_) args_.punct(",", span_);
-        args_.ident(name.text, span_).punct("=", span_).ident(binding.text, span_);
+        args_.ident(name.text, span_).punct("=", span_);
+        binding.append_to(args_);
         if (names_field && rest_.starts_with('}')) {
             args_.punct(".", span_).ident("as_display", span_).parens(TokenStream{}, span_);
             as_display_used_ = true;
@@ -174,18 +196,25 @@ std::string_view read_digit_run(std::string_view& rest) {
 
 std::optional<Ident> read_ident_run(std::string_view& rest) {
     size_t n = rest.starts_with("r#") ? 2 : 0;
-    while (n < rest.size() && is_ident_char(rest[n])) ++n;
+    size_t len = 0;
+    while (n < rest.size() && is_ident_continue(decode_utf8(rest, n, &len))) n += len;
     std::string_view text = rest.substr(0, n);
     rest.remove_prefix(n);
-    std::string ident;
-    if (!lex_single_ident(text, &ident)) return std::nullopt;
-    return Ident{std::move(ident), Span::call_site()};
+    LexResult<std::string> ident = lex_single_ident(text);
+    if (!ident.ok()) return std::nullopt;
+    return Ident{std::move(ident).value(), Span::call_site()};
 }
 
-void DisplayAttr::rewrite_format(const std::vector<FieldInput>& fields) {
-    if (format.value.find('}') != std::string::npos) needs_format_args = true;
-    Rewrite rewrite(*this, fields);
-    if (rewrite.run(needs_format_args)) rewrite.complete(*this);
+DisplayAttr rewrite_format(DisplayAttr display, const std::vector<FieldInput>& fields) {
+    // A brace, even one the walk cannot follow, or an argument of its own makes the text a format
+    // string for `write!`; only a plain text can go to `write_str`.
+    const std::string& text = display.format.value;
+    display.needs_format_args = !display.args.empty() ||
+                                text.find('{') != std::string::npos ||
+                                text.find('}') != std::string::npos;
+    Rewrite rewrite(display, fields);
+    if (rewrite.run()) rewrite.complete(display);
+    return display;
 }
 
 }  // namespace fw

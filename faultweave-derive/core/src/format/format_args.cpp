@@ -6,31 +6,33 @@
 #include <string_view>
 
 #include "format/format_args.h"
+#include "model/ast.h"
 #include "model/attr.h"
+#include "token/keywords.h"
 
 namespace fw {
 
 namespace {
 
-constexpr std::string_view kExprStartKeywords[] = {
-    "break", "continue", "if", "in", "match", "mut", "return", "while",
-};
 // Each character counts alone, joint or not, so `==`, `&&` and `->` all begin an expression.
 constexpr std::string_view kExprStartPuncts = "+&!^,/=><|%;*-";
 
 // Whether the token after `tree` begins an expression.
 bool starts_expression(const TokenTree& tree) {
-    if (tree.is_ident()) {
-        for (std::string_view keyword : kExprStartKeywords) {
-            if (tree.text == keyword) return true;
-        }
-        return false;
-    }
+    if (tree.is_ident()) return keyword_starts_expr(tree.text);
     return tree.is_punct() && kExprStartPuncts.find(tree.ch) != std::string_view::npos;
 }
 
-TokenTree positional_binding(uint32_t index, Span span) {
-    return TokenTree::ident("_" + std::to_string(index), span);
+// `self` names the receiver of the generated method, declared with call-site hygiene.
+TokenTree receiver_hygiene(const TokenTree& tree) {
+    if (tree.is_ident("self")) return TokenTree::ident("self", Span::located_at(tree.span));
+    if (!tree.is_group()) return tree;
+    TokenStream content;
+    for (const TokenTree& inner : tree.content()) content.push(receiver_hygiene(inner));
+    TokenTree group = TokenTree::group(tree.delimiter, std::move(content), tree.span);
+    group.open = tree.open;
+    group.close = tree.close;
+    return group;
 }
 
 // `.N.M` arrives as a dot and the float literal `N.M`. Accepted only when the literal splits into
@@ -49,7 +51,7 @@ bool read_nested_shorthand(ParseStream& input, TokenStream& out) {
     Result<FieldIndex> inner = parse_field_index_text(second, literal.span);
     if (!outer.ok() || !inner.ok()) return false;
     input.advance_to(fork);
-    out.push(positional_binding(outer->value, literal.span));
+    positional_binding(outer->value, literal.span).append_to(out);
     out.push(TokenTree::punct('.', Spacing::Alone, literal.span));
     out.integer(inner->value, literal.span);
     return true;
@@ -59,15 +61,16 @@ bool read_nested_shorthand(ParseStream& input, TokenStream& out) {
 // there was one. Only a malformed positional index fails.
 Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
     const TokenTree* after = input.peek(1);
-    if (after && after->is_ident() && after->text != "_" && !is_reserved_keyword(after->text)) {
-        input.next_tree();  // the identifier itself is copied as the next token
+    if (after && after->is_ident() && !is_reserved_word(after->text)) {
+        input.next_tree();
+        const TokenTree& name = input.next_tree();
+        out.push(TokenTree::ident(name.text, Span::located_at(name.span)));
         return true;
     }
     if (peek_lit_int(input, 1)) {
         input.next_tree();
-        FieldIndex index;
-        FW_TRY_ASSIGN(index, parse_field_index(input));
-        out.push(positional_binding(index.value, index.span));
+        FW_TRY_ASSIGN(FieldIndex index, parse_field_index(input));
+        positional_binding(index.value, index.span).append_to(out);
         return true;
     }
     if (peek_lit_float(input, 1)) return read_nested_shorthand(input, out);
@@ -78,8 +81,7 @@ Result<bool> read_shorthand(ParseStream& input, TokenStream& out) {
 Result<TokenTree> read_args_group(ParseStream& input) {
     const TokenTree& written = *input.peek();
     ParseStream content = input.enter_group();
-    TokenStream rewritten;
-    FW_TRY_ASSIGN(rewritten, parse_format_args(content, true));
+    FW_TRY_ASSIGN(TokenStream rewritten, parse_format_args(content, true));
     TokenTree group = TokenTree::group(written.delimiter, std::move(rewritten), written.span);
     group.open = written.open;
     group.close = written.close;
@@ -94,13 +96,12 @@ Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start) {
         const TokenTree& next = *input.peek();
         // A fragment that a macro substituted is one opaque operand.
         if (next.is_group(Delimiter::None)) {
-            out.push(input.next_tree());
+            out.push(receiver_hygiene(input.next_tree()));
             expr_start = false;
             continue;
         }
         if (expr_start && next.is_punct('.')) {
-            bool rewritten = false;
-            FW_TRY_ASSIGN(rewritten, read_shorthand(input, out));
+            FW_TRY_ASSIGN(bool rewritten, read_shorthand(input, out));
             if (rewritten) {
                 expr_start = false;
                 continue;
@@ -108,11 +109,10 @@ Result<TokenStream> parse_format_args(ParseStream& input, bool expr_start) {
         }
         expr_start = starts_expression(next);
         if (next.is_group()) {
-            TokenTree group;
-            FW_TRY_ASSIGN(group, read_args_group(input));
+            FW_TRY_ASSIGN(TokenTree group, read_args_group(input));
             out.push(std::move(group));
         } else {
-            out.push(input.next_tree());
+            out.push(receiver_hygiene(input.next_tree()));
         }
     }
     return out;

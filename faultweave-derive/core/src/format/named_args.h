@@ -15,6 +15,5 @@ using NamedArgSet = std::set<std::string>;
 NamedArgSet scan_named_args(ParseStream& input);
 Result<NamedArgSet> scan_named_args_strict(ParseStream& input);
 NamedArgSet scan_named_args_lenient(ParseStream& input);
-bool parser_reads_full_blocks();
 
 }  // namespace fw

@@ -3,10 +3,11 @@
 // heads of `if`, `match`, `while` and `for … in`, whose brace bodies come right after the head.
 #include "format/scan_expr.h"
 
-#include <algorithm>
 #include <array>
 
+#include "model/diagnostics.h"
 #include "syntax/parser.h"
+#include "token/keywords.h"
 #include "token/literal.h"
 
 namespace fw {
@@ -161,16 +162,6 @@ constexpr std::array<std::string_view, 28> kBinaryOperators = {
     "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",  "^",  "&",  "|",  "<",  ">",
 };
 
-// Identifiers that the `Ident` test (a field or method name after `.`) does not take.
-constexpr std::array<std::string_view, 52> kKeywords = {
-    "_", "abstract", "as", "async", "await", "become", "box", "break", "const",
-    "continue", "crate", "do", "dyn", "else", "enum", "extern", "false", "final",
-    "fn", "for", "if", "impl", "in", "let", "loop", "macro", "match",
-    "mod", "move", "mut", "override", "priv", "pub", "ref", "return", "Self",
-    "self", "static", "struct", "super", "trait", "true", "try", "type", "typeof",
-    "unsafe", "unsized", "use", "virtual", "where", "while", "yield",
-};
-
 // Each state's rows form one run, so a state is a [begin, end) pair of row indexes.
 struct StateRows {
     uint16_t begin = 0;
@@ -204,10 +195,6 @@ constexpr bool texts_fit_inputs() {
     return true;
 }
 static_assert(texts_fit_inputs(), "Keyword and Punct rows carry a text, no other row does");
-
-bool is_keyword(std::string_view text) {
-    return std::find(kKeywords.begin(), kKeywords.end(), text) != kKeywords.end();
-}
 
 void skip(ParseStream& input, size_t trees) {
     for (size_t i = 0; i < trees; ++i) input.next_tree();
@@ -293,7 +280,7 @@ Result<bool> take_input(const ScanTransition& t, uint32_t depth, ParseStream& in
             skip(input, 1);
             return true;
         case ScanInput::Ident:
-            if (next == nullptr || !next->is_ident() || is_keyword(next->text)) return false;
+            if (next == nullptr || !next->is_ident() || is_reserved_word(next->text)) return false;
             skip(input, 1);
             return true;
         case ScanInput::Lifetime:
@@ -329,7 +316,7 @@ Result<bool> take_input(const ScanTransition& t, uint32_t depth, ParseStream& in
 }
 
 SpannedError unsupported(const ParseStream& input) {
-    return input.error("unsupported expression");
+    return input.error(diag::unsupported_expression);
 }
 
 }  // namespace
@@ -349,8 +336,7 @@ Status scan_expression(ParseStream& input) {
     for (;;) {
         const ScanTransition* taken = nullptr;
         for (const ScanTransition& t : scan_transitions(state)) {
-            bool matched = false;
-            FW_TRY_ASSIGN(matched, take_input(t, depth, input));
+            FW_TRY_ASSIGN(bool matched, take_input(t, depth, input));
             if (matched) {
                 taken = &t;
                 break;

@@ -3,6 +3,10 @@
 // format strings are already rewritten against their own fields.
 #include "model/ast.h"
 
+#include <string>
+
+#include "format/fmt.h"
+#include "model/diagnostics.h"
 #include "model/generics.h"
 
 namespace fw {
@@ -19,25 +23,36 @@ Span member_span(const FieldMember& member) {
     return member.named ? member.ident.span : member.span;
 }
 
-std::optional<Span> AttrSet::display_span() const {
-    if (display) return display->format.span();
-    if (transparent) return transparent->keyword_span;
-    return std::nullopt;
+Ident positional_binding(uint32_t index, Span span) {
+    return Ident{"_" + std::to_string(index), Span::located_at(span)};
 }
 
 namespace {
 
 // Where positional members point when nothing nearer gives them a span.
 Span positional_span_of(const AttrSet& attrs, Span fallback) {
-    return attrs.display_span().value_or(fallback);
+    return display_span(attrs).value_or(fallback);
+}
+
+// What a struct and an enum read first: their own helper attributes, their type parameters, and
+// the span of their positional members.
+struct ItemHead {
+    AttrSet attrs;
+    ParamScope scope;
+    Span positional_span;
+};
+
+Result<ItemHead> read_item_head(const ParsedItem& item) {
+    FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(item.attrs));
+    const Span positional_span = positional_span_of(attrs, Span::call_site());
+    return ItemHead{std::move(attrs), ParamScope::build(item.generics), positional_span};
 }
 
 }  // namespace
 
 Result<FieldInput> FieldInput::build(uint32_t position, const Field& field,
                                      const ParamScope& scope, Span positional_span) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(field.attrs));
+    FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(field.attrs));
     FieldInput input;
     input.attrs = std::move(attrs);
     input.member = field.ident ? FieldMember::named_member(*field.ident)
@@ -55,8 +70,7 @@ Result<std::vector<FieldInput>> FieldInput::build_list(const Fields& fields,
     list.reserve(fields.fields.size());
     uint32_t position = 0;
     for (const Field& field : fields.fields) {
-        FieldInput input;
-        FW_TRY_ASSIGN(input, build(position++, field, scope, positional_span));
+        FW_TRY_ASSIGN(FieldInput input, build(position++, field, scope, positional_span));
         list.push_back(std::move(input));
     }
     return list;
@@ -64,37 +78,35 @@ Result<std::vector<FieldInput>> FieldInput::build_list(const Fields& fields,
 
 Result<VariantInput> VariantInput::build(const Variant& variant, const ParamScope& scope,
                                          Span enum_positional_span) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(variant.attrs));
+    FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(variant.attrs));
     // Taken from the variant's own attributes, before the enum's are handed down.
     Span positional_span = positional_span_of(attrs, enum_positional_span);
-    std::vector<FieldInput> fields;
-    FW_TRY_ASSIGN(fields, FieldInput::build_list(variant.fields, scope, positional_span));
+    FW_TRY_ASSIGN(std::vector<FieldInput> fields,
+                  FieldInput::build_list(variant.fields, scope, positional_span));
     return VariantInput{std::move(fields), std::move(attrs), variant.ident, &variant};
 }
 
 Result<StructInput> StructInput::build(const ParsedItem& item) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
-    ParamScope scope = ParamScope::build(item.generics);
-    Span positional_span = positional_span_of(attrs, Span::call_site());
-    std::vector<FieldInput> fields;
-    FW_TRY_ASSIGN(fields, FieldInput::build_list(item.fields, scope, positional_span));
-    if (attrs.display) attrs.display->rewrite_format(fields);
-    return StructInput{std::move(fields), std::move(attrs), item.ident, &item.generics};
+    FW_TRY_ASSIGN(ItemHead head, read_item_head(item));
+    std::optional<DisplayAttr>& display = head.attrs.display;
+    FW_TRY_ASSIGN(std::vector<FieldInput> fields,
+                  FieldInput::build_list(item.fields, head.scope, head.positional_span));
+    if (display) display = rewrite_format(std::move(*display), fields);
+    return StructInput{std::move(fields), std::move(head.attrs), item.ident, &item.generics};
 }
 
 namespace {
 
 // A variant without a display attribute of its own shows the enum's, rewritten against the
-// variant's fields; the copy is taken even when the variant is transparent, so that validation
-// can reject the mix. Only a variant left without display inherits the enum's transparency.
+// variant's fields, unless it is transparent itself: its own attribute wins over the enum's
+// (real enums write the display on the enum and `#[error(transparent)]` on the one variant that
+// wraps another error). Only a variant left without display inherits the enum's transparency.
 void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
-    if (!variant.attrs.display && enum_attrs.display) {
+    if (!variant.attrs.display && !variant.attrs.transparent && enum_attrs.display) {
         variant.attrs.display = enum_attrs.display->clone();
     }
     if (variant.attrs.display) {
-        variant.attrs.display->rewrite_format(variant.fields);
+        variant.attrs.display = rewrite_format(std::move(*variant.attrs.display), variant.fields);
     } else if (!variant.attrs.transparent) {
         variant.attrs.transparent = enum_attrs.transparent;
     }
@@ -103,37 +115,32 @@ void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
 }  // namespace
 
 Result<EnumInput> EnumInput::build(const ParsedItem& item) {
-    AttrSet attrs;
-    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
-    ParamScope scope = ParamScope::build(item.generics);
-    Span positional_span = positional_span_of(attrs, Span::call_site());
+    FW_TRY_ASSIGN(ItemHead head, read_item_head(item));
     std::vector<VariantInput> variants;
     variants.reserve(item.variants.size());
     for (const Variant& syntax : item.variants) {
-        VariantInput variant;
-        FW_TRY_ASSIGN(variant, VariantInput::build(syntax, scope, positional_span));
-        inherit_from_enum(variant, attrs);
+        FW_TRY_ASSIGN(VariantInput variant,
+                      VariantInput::build(syntax, head.scope, head.positional_span));
+        inherit_from_enum(variant, head.attrs);
         variants.push_back(std::move(variant));
     }
-    return EnumInput{std::move(variants), std::move(attrs), item.ident, &item.generics};
+    return EnumInput{std::move(variants), std::move(head.attrs), item.ident, &item.generics};
 }
 
 Result<ErrorInput> ErrorInput::build(const ParsedItem& item) {
     switch (item.kind) {
         case ParsedItem::Kind::Struct: {
-            StructInput input;
-            FW_TRY_ASSIGN(input, StructInput::build(item));
+            FW_TRY_ASSIGN(StructInput input, StructInput::build(item));
             return ErrorInput{std::move(input)};
         }
         case ParsedItem::Kind::Enum: {
-            EnumInput input;
-            FW_TRY_ASSIGN(input, EnumInput::build(item));
+            FW_TRY_ASSIGN(EnumInput input, EnumInput::build(item));
             return ErrorInput{std::move(input)};
         }
         case ParsedItem::Kind::Union:
             // Checked before any attribute is read, so it wins over attribute errors.
             return SpannedError(item.range.first_span(), item.range.last_span(),
-                                "union as errors are not supported");
+                                diag::union_not_supported);
     }
     unreachable();
 }

@@ -37,6 +37,12 @@ struct FieldMember {
 
 Span member_span(const FieldMember& member);
 
+// The name generated code binds a positional field to: `_N` for index N, located at `span`. The
+// format rewrite and the argument reader name a positional field by this same identifier; all of
+// them carry call-site hygiene, so the binding and its uses meet however a macro mixed the
+// item's tokens.
+Ident positional_binding(uint32_t index, Span span);
+
 struct FieldInput {
     AttrSet attrs;
     FieldMember member;
@@ -48,13 +54,6 @@ struct FieldInput {
                                                       Span positional_span);
     static Result<FieldInput> build(uint32_t position, const Field& field, const ParamScope& scope,
                                     Span positional_span);
-
-    // Field roles (prop.cpp).
-    Span span_for_source() const;
-    bool has_backtrace_type() const;
-
-    // Validation (valid.cpp).
-    Status check() const;
 };
 
 struct VariantInput {
@@ -65,13 +64,6 @@ struct VariantInput {
 
     static Result<VariantInput> build(const Variant& variant, const ParamScope& scope,
                                       Span enum_positional_span);
-
-    const FieldInput* find_from_field() const;
-    const FieldInput* find_source_field() const;
-    const FieldInput* find_backtrace_field() const;
-    const FieldInput* find_extra_backtrace_field() const;
-
-    Status check() const;
 };
 
 struct StructInput {
@@ -81,13 +73,6 @@ struct StructInput {
     const Generics* input_generics = nullptr;
 
     static Result<StructInput> build(const ParsedItem& item);
-
-    const FieldInput* find_from_field() const;
-    const FieldInput* find_source_field() const;
-    const FieldInput* find_backtrace_field() const;
-    const FieldInput* find_extra_backtrace_field() const;
-
-    Status check() const;
 };
 
 struct EnumInput {
@@ -97,19 +82,12 @@ struct EnumInput {
     const Generics* input_generics = nullptr;
 
     static Result<EnumInput> build(const ParsedItem& item);
-
-    bool any_source() const;
-    bool shows_display() const;
-    bool any_backtrace() const;
-
-    Status check() const;
 };
 
 struct ErrorInput {
     std::variant<StructInput, EnumInput> data;
 
     static Result<ErrorInput> build(const ParsedItem& item);
-    Status check() const;
 
     bool is_struct() const { return data.index() == 0; }
 };

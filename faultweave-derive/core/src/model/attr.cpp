@@ -1,7 +1,8 @@
-// Reading the derive's helper attributes into an `AttrSet`, and printing the pieces of it that
-// generated code shows: formatting-trait paths and the body of a `fmt` method.
+// Reading the derive's helper attributes into an `AttrSet`, and printing the formatting-trait
+// paths that generated bounds name.
 #include "model/attr.h"
 #include "format/format_args.h"
+#include "model/diagnostics.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ Span first_token_after_path(const Attribute& attr) {
 // `#[source]` and `#[backtrace]` take no arguments; a second one on a node is a mistake.
 Status read_marker(const Attribute& attr, const Attribute*& slot, std::string_view duplicate) {
     if (attr.meta != Attribute::Meta::Path) {
-        return SpannedError(first_token_after_path(attr), "unexpected token in attribute");
+        return SpannedError(first_token_after_path(attr), diag::unexpected_token_in_attribute);
     }
     if (slot) return attribute_error(attr, std::string(duplicate));
     slot = &attr;
@@ -35,14 +36,13 @@ Status read_marker(const Attribute& attr, const Attribute*& slot, std::string_vi
 // Only the bare `#[from]` counts; its list and name-value forms are passed over without a word.
 Status read_from(const Attribute& attr, const Attribute*& slot) {
     if (attr.meta != Attribute::Meta::Path) return Ok{};
-    if (slot) return attribute_error(attr, "duplicate #[from] attribute");
+    if (slot) return attribute_error(attr, diag::duplicate_from);
     slot = &attr;
     return Ok{};
 }
 
 Result<DisplayAttr> parse_display_form(const Attribute& attr, ParseStream& content) {
-    LitStr format;
-    FW_TRY_ASSIGN(format, parse_lit_str(content));
+    FW_TRY_ASSIGN(LitStr format, parse_lit_str(content));
     // Nothing, or one comma and nothing, after the literal leaves no arguments.
     TokenStream args;
     if (content.is_empty() || content.peek_trailing_comma()) {
@@ -50,8 +50,7 @@ Result<DisplayAttr> parse_display_form(const Attribute& attr, ParseStream& conte
     } else {
         FW_TRY_ASSIGN(args, parse_format_args(content, false));
     }
-    bool needs_format_args = !args.empty();
-    return DisplayAttr{&attr, std::move(format), std::move(args), {}, needs_format_args, false};
+    return DisplayAttr{&attr, std::move(format), std::move(args), {}, false, false};
 }
 
 }  // namespace
@@ -62,9 +61,9 @@ Result<AttrSet> AttrSet::collect(const std::vector<Attribute>& attrs) {
         if (attr.path_is("error")) {
             FW_TRY(set.read_error_attr(attr));
         } else if (attr.path_is("source")) {
-            FW_TRY(read_marker(attr, set.source, "duplicate #[source] attribute"));
+            FW_TRY(read_marker(attr, set.source, diag::duplicate_source));
         } else if (attr.path_is("backtrace")) {
-            FW_TRY(read_marker(attr, set.backtrace, "duplicate #[backtrace] attribute"));
+            FW_TRY(read_marker(attr, set.backtrace, diag::duplicate_backtrace));
         } else if (attr.path_is("from")) {
             FW_TRY(read_from(attr, set.from));
         }
@@ -82,27 +81,31 @@ Status parse_error_content(const Attribute& attr, std::optional<DisplayAttr>& di
                            std::optional<TransparentAttr>& transparent, ParseStream& content) {
     Lookahead1 lookahead(content);
     if (lookahead.peek(peek_lit_str(content), "string literal")) {
-        DisplayAttr parsed;
-        FW_TRY_ASSIGN(parsed, parse_display_form(attr, content));
+        FW_TRY_ASSIGN(DisplayAttr parsed, parse_display_form(attr, content));
         // Checked only now, so that a faulty argument of a second attribute is what gets reported.
-        if (display) return attribute_error(attr, "only one #[error(...)] attribute is allowed");
+        if (display) return attribute_error(attr, diag::duplicate_display);
         display = std::move(parsed);
         return Ok{};
     }
     if (lookahead.peek(TransparentKeyword::peek(content), TransparentKeyword::display())) {
-        TransparentKeyword keyword;
-        FW_TRY_ASSIGN(keyword, TransparentKeyword::parse(content));
-        if (transparent) return attribute_error(attr, "duplicate #[error(transparent)] attribute");
+        FW_TRY_ASSIGN(TransparentKeyword keyword, TransparentKeyword::parse(content));
+        if (transparent) return attribute_error(attr, diag::duplicate_transparent);
         transparent = TransparentAttr{&attr, keyword.span};
         return Ok{};
     }
     return lookahead.error();
 }
 
+std::optional<Span> display_span(const AttrSet& attrs) {
+    if (attrs.display) return attrs.display->format.span();
+    if (attrs.transparent) return attrs.transparent->keyword_span;
+    return std::nullopt;
+}
+
 bool TransparentKeyword::peek(const ParseStream& input) { return input.peek_ident("transparent"); }
 
 Result<TransparentKeyword> TransparentKeyword::parse(ParseStream& input) {
-    if (!peek(input)) return input.error("expected `transparent`");
+    if (!peek(input)) return input.error(diag::expected_transparent);
     return TransparentKeyword{input.next_tree().span};
 }
 
@@ -124,25 +127,6 @@ void append_format_trait(FormatTrait trait, TokenStream& out) {
 TokenStream format_trait_tokens(FormatTrait trait) {
     TokenStream out;
     append_format_trait(trait, out);
-    return out;
-}
-
-void DisplayAttr::emit_body(TokenStream& out) const {
-    if (!needs_format_args) {
-        TokenStream literal;
-        literal.push(format.token);
-        out.ident("__formatter").punct(".").ident("write_str").parens(std::move(literal));
-        return;
-    }
-    // `args` brings its own leading comma, so nothing goes between the literal and it.
-    TokenStream call;
-    call.ident("__formatter").punct(",").push(format.token).append(args);
-    out.punct("::").ident("core").punct("::").ident("write").punct("!").parens(std::move(call));
-}
-
-TokenStream DisplayAttr::emit_body() const {
-    TokenStream out;
-    emit_body(out);
     return out;
 }
 

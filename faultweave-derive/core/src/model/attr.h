@@ -1,5 +1,5 @@
 // Helper attributes: reading `#[error(...)]`, `#[source]`, `#[from]` and `#[backtrace]` into an
-// `AttrSet`, the format-argument reader, and printing of `FormatTrait` and `DisplayAttr`.
+// `AttrSet`, and printing of `FormatTrait`.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,6 @@
 #include "token/token.h"
 
 namespace fw {
-
-struct FieldInput;
 
 // The formatting traits, in their sort order.
 enum class FormatTrait : uint8_t {
@@ -34,19 +32,12 @@ struct DisplayAttr {
     const Attribute* syntax = nullptr;
     LitStr format;
     TokenStream args;  // normally starts with the comma after the format string
+    // Set by the format rewrite (format/fmt.h); the attribute reader leaves them empty.
     FieldTraits field_traits;
     bool needs_format_args = false;
     bool uses_as_display = false;
 
     DisplayAttr clone() const { return *this; }
-
-    // Rewrites the field shorthands of the format string against `fields` (never fails; a format
-    // string it cannot follow is left as written).
-    void rewrite_format(const std::vector<FieldInput>& fields);
-
-    // `__formatter.write_str(format)`, or `::core::write!(__formatter, format args)`.
-    void emit_body(TokenStream& out) const;
-    TokenStream emit_body() const;
 };
 
 // One `#[error(transparent)]`.
@@ -65,9 +56,10 @@ struct AttrSet {
 
     static Result<AttrSet> collect(const std::vector<Attribute>& attrs);
     Status read_error_attr(const Attribute& attr);
-    // The span of the display format literal, else of the `transparent` keyword, else none.
-    std::optional<Span> display_span() const;
 };
+
+// The span of the display format literal, else of the `transparent` keyword, else none.
+std::optional<Span> display_span(const AttrSet& attrs);
 
 Status parse_error_content(const Attribute& attr, std::optional<DisplayAttr>& display,
                            std::optional<TransparentAttr>& transparent, ParseStream& content);

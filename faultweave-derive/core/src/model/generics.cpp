@@ -2,10 +2,10 @@
 // that turns those bounds into the where clause of a generated impl.
 #include "model/generics.h"
 
-#include <algorithm>
+#include <algorithm>  // find, find_if, sort, unique, lower_bound
+#include <utility>    // move
 
-#include "syntax/parse_stream.h"
-#include "syntax/parser.h"
+#include "model/prop.h"
 #include "token/error.h"
 
 namespace fw {
@@ -36,7 +36,8 @@ bool ParamScope::contains(std::string_view text) const {
 
 // Only path types are looked into: references, pointers, tuples, arrays, slices and trait objects
 // count as mentioning no parameter, and so get no inferred bound.
-bool ParamScope::mentioned_in(const Type& ty) const {
+bool ParamScope::mentioned_in(const Type& written) const {
+    const Type& ty = without_invisible_groups(written);
     if (!ty.is_path()) return false;
     bool found = ty.qself.empty() && ty.path.is_single_ident() &&
                  contains(ty.path.segments.front().ident.text);
@@ -53,11 +54,19 @@ bool ParamScope::mentioned_in(const Type& ty) const {
 }
 
 void BoundCollector::add(const TokenStream& type, const TokenStream& bound) {
-    auto [entry, inserted] = bounds_.try_emplace(type.to_string());
+    std::string type_text = type.to_string();
+    auto same_type = [&](const Bounds& b) { return b.type_text == type_text; };
+    auto entry = std::find_if(bounds_.begin(), bounds_.end(), same_type);
     // A type seen before keeps the tokens (and spans) of its first add.
-    if (inserted) order_.push_back(type);
-    Bounds& bounds = entry->second;
-    if (!bounds.texts.insert(bound.to_string()).second) return;
+    if (entry == bounds_.end()) {
+        entry = bounds_.insert(bounds_.end(), Bounds{std::move(type_text), type, {}, {}});
+    }
+    Bounds& bounds = *entry;
+    std::string bound_text = bound.to_string();
+    if (std::find(bounds.texts.begin(), bounds.texts.end(), bound_text) != bounds.texts.end()) {
+        return;
+    }
+    bounds.texts.push_back(std::move(bound_text));
     if (!bounds.list.empty()) bounds.list.punct("+");
     bounds.list.append(bound);
 }
@@ -74,37 +83,26 @@ void BoundCollector::add_self(Span self_span, FormatTrait bound) {
     add(TokenStream().ident("Self", self_span), format_trait_tokens(bound));
 }
 
-namespace {
-
-// `type: bounds` read back as a predicate. The pieces always form one, so a failure here is a
-// broken invariant rather than anything the user wrote.
-WherePredicate bound_predicate(const TokenStream& type, const TokenStream& bounds) {
-    TokenStream tokens = type;
-    tokens.punct(":").append(bounds);
-    ParseStream input = ParseStream::over(std::move(tokens));
-    Result<WherePredicate> predicate = parse_where_predicate(input);
-    if (!predicate.ok() || !input.is_empty()) {
-        internal_error("called `Result::unwrap()` on an `Err` value");
-    }
-    return std::move(predicate).value();
-}
-
-}  // namespace
-
-WhereClause BoundCollector::extend_where_clause(const Generics& generics) const {
-    WhereClause clause = generics.where_clause.value_or(WhereClause{Span::call_site(), {}});
-    for (const TokenStream& type : order_) {
-        auto entry = bounds_.find(type.to_string());
-        if (entry == bounds_.end()) unreachable();
-        WherePredicate predicate = bound_predicate(type, entry->second.list);
-        // The item's own last predicate may already end in a comma; never write two.
-        if (!clause.predicates.empty() && !clause.predicates.back().has_comma) {
-            clause.predicates.back().has_comma = true;
-            clause.predicates.back().comma_span = Span::call_site();
+TokenStream BoundCollector::extend_where_clause(const Generics& generics) const {
+    TokenStream out;
+    const WhereClause* own = generics.where_clause ? &*generics.where_clause : nullptr;
+    if ((!own || own->predicates.empty()) && bounds_.empty()) return out;
+    out.ident("where", own ? own->where_span : Span::call_site());
+    bool needs_comma = false;  // the predicate written last has no comma after it
+    if (own) {
+        for (const WherePredicate& predicate : own->predicates) {
+            predicate.range.append_to(out);
+            if (predicate.has_comma) out.punct(",", predicate.comma_span);
+            needs_comma = !predicate.has_comma;
         }
-        clause.predicates.push_back(std::move(predicate));
     }
-    return clause;
+    for (const Bounds& bounds : bounds_) {
+        // The item's own last predicate may already end in a comma; never write two.
+        if (needs_comma) out.punct(",");
+        out.append(bounds.type).punct(":").append(bounds.list);
+        needs_comma = true;
+    }
+    return out;
 }
 
 }  // namespace fw

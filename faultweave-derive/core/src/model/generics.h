@@ -1,16 +1,13 @@
 // The item's type parameters, and the where-clause bounds the generators infer.
 #pragma once
 
-#include <map>
-#include <set>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
+#include <string>       // Bounds::type_text, Bounds::texts
+#include <string_view>  // ParamScope::contains
+#include <vector>       // the parameters and the bounds
 
-#include "model/attr.h"
-#include "syntax/nodes.h"
-#include "token/token.h"
+#include "model/attr.h"     // FormatTrait
+#include "syntax/nodes.h"   // Generics, Type, WhereClause
+#include "token/token.h"    // TokenStream, Span
 
 namespace fw {
 
@@ -40,16 +37,21 @@ public:
     // `Self` (given as the identifier token with its span) bounded by a formatting trait.
     void add_self(Span self_span, FormatTrait bound);
 
-    // A copy of the item's where clause with one predicate per bounded type appended.
-    WhereClause extend_where_clause(const Generics& generics) const;
+    // The item's where clause, its predicates with their tokens and spans, followed by one
+    // `type: bounds` predicate per bounded type, printed: `where` and the predicates, or nothing
+    // at all when there are none.
+    TokenStream extend_where_clause(const Generics& generics) const;
 
 private:
+    // One bounded type. An impl bounds few types with few traits each, so plain vectors searched
+    // by printed text serve better than maps, and keep first-insert order without a second list.
     struct Bounds {
-        std::set<std::string> texts;
+        std::string type_text;
+        TokenStream type;  // the tokens (and spans) of the type's first add
+        std::vector<std::string> texts;
         TokenStream list;  // the bounds with `+` between them
     };
-    std::vector<TokenStream> order_;
-    std::map<std::string, Bounds> bounds_;
+    std::vector<Bounds> bounds_;
 };
 
 }  // namespace fw

@@ -3,9 +3,6 @@
 #include "model/prop.h"
 
 #include <algorithm>
-#include <vector>
-
-#include "model/ast.h"
 
 namespace fw {
 
@@ -19,13 +16,19 @@ const FieldInput* first_field_where(const FieldInputs& fields, Pred pred) {
     return it == fields.end() ? nullptr : &*it;
 }
 
-const FieldInput* pick_from_field(const FieldInputs& fields) {
+// The identifier of a `#[source]` or `#[from]` attribute: the collector records only those
+// whose path is that one bare identifier.
+Span marker_path_span(const Attribute& attr) { return attr.path.segments.front().ident.span; }
+
+}  // namespace
+
+const FieldInput* find_from_field(const FieldInputs& fields) {
     return first_field_where(fields, [](const FieldInput& f) { return f.attrs.from != nullptr; });
 }
 
 // An explicit marker beats the name: one pass finds the earliest `#[from]` or `#[source]`, and
 // only without either does a field named `source` count.
-const FieldInput* pick_source_field(const FieldInputs& fields) {
+const FieldInput* find_source_field(const FieldInputs& fields) {
     if (const FieldInput* marked = first_field_where(fields, [](const FieldInput& f) {
             return f.attrs.from != nullptr || f.attrs.source != nullptr;
         })) {
@@ -37,30 +40,32 @@ const FieldInput* pick_source_field(const FieldInputs& fields) {
 }
 
 // `#[backtrace]` beats the type.
-const FieldInput* pick_backtrace_field(const FieldInputs& fields) {
+const FieldInput* find_backtrace_field(const FieldInputs& fields) {
     if (const FieldInput* marked = first_field_where(
             fields, [](const FieldInput& f) { return f.attrs.backtrace != nullptr; })) {
         return marked;
     }
-    return first_field_where(fields, [](const FieldInput& f) { return f.has_backtrace_type(); });
+    return first_field_where(fields, [](const FieldInput& f) { return has_backtrace_type(f); });
 }
 
 // The `From` impl captures a backtrace itself only when it is not the converted field.
-const FieldInput* pick_extra_backtrace_field(const FieldInputs& fields) {
-    const FieldInput* backtrace = pick_backtrace_field(fields);
+const FieldInput* find_extra_backtrace_field(const FieldInputs& fields) {
+    const FieldInput* backtrace = find_backtrace_field(fields);
     if (!backtrace) return nullptr;
-    const FieldInput* from = pick_from_field(fields);
+    const FieldInput* from = find_from_field(fields);
     if (from && from->member == backtrace->member) return nullptr;
     return backtrace;
 }
 
-// The identifier of a `#[source]` or `#[from]` attribute: the collector records only those
-// whose path is that one bare identifier.
-Span marker_path_span(const Attribute& attr) { return attr.path.segments.front().ident.span; }
+const Type& without_invisible_groups(const Type& ty) {
+    const Type* inner = &ty;
+    // The parser gives a group exactly one element type.
+    while (inner->kind == Type::Kind::Group && !inner->elems.empty()) inner = &inner->elems.front();
+    return *inner;
+}
 
-}  // namespace
-
-bool type_is_backtrace(const Type& ty) {
+bool type_is_backtrace(const Type& written) {
+    const Type& ty = without_invisible_groups(written);
     if (!ty.is_path() || ty.path.segments.empty()) return false;
     const PathSegment& last = ty.path.segments.back();
     if (last.ident.text != "Backtrace") return false;
@@ -73,52 +78,37 @@ bool type_is_backtrace(const Type& ty) {
     return false;
 }
 
-bool FieldInput::has_backtrace_type() const { return ty && type_is_backtrace(*ty); }
-
-Span FieldInput::span_for_source() const {
-    if (attrs.source) return marker_path_span(*attrs.source);
-    if (attrs.from) return marker_path_span(*attrs.from);
-    return member_span(member);
+bool has_backtrace_type(const FieldInput& field) {
+    return field.ty && type_is_backtrace(*field.ty);
 }
 
-const FieldInput* StructInput::find_from_field() const { return pick_from_field(fields); }
-const FieldInput* StructInput::find_source_field() const { return pick_source_field(fields); }
-const FieldInput* StructInput::find_backtrace_field() const {
-    return pick_backtrace_field(fields);
-}
-const FieldInput* StructInput::find_extra_backtrace_field() const {
-    return pick_extra_backtrace_field(fields);
+Span span_for_source(const FieldInput& field) {
+    if (field.attrs.source) return marker_path_span(*field.attrs.source);
+    if (field.attrs.from) return marker_path_span(*field.attrs.from);
+    return member_span(field.member);
 }
 
-const FieldInput* VariantInput::find_from_field() const { return pick_from_field(fields); }
-const FieldInput* VariantInput::find_source_field() const { return pick_source_field(fields); }
-const FieldInput* VariantInput::find_backtrace_field() const {
-    return pick_backtrace_field(fields);
-}
-const FieldInput* VariantInput::find_extra_backtrace_field() const {
-    return pick_extra_backtrace_field(fields);
-}
-
-bool EnumInput::any_source() const {
-    return std::any_of(variants.begin(), variants.end(), [](const VariantInput& v) {
-        return v.find_source_field() != nullptr || v.attrs.transparent.has_value();
+bool any_source(const EnumInput& input) {
+    return std::any_of(input.variants.begin(), input.variants.end(), [](const VariantInput& v) {
+        return find_source_field(v.fields) != nullptr || v.attrs.transparent.has_value();
     });
 }
 
-bool EnumInput::shows_display() const {
-    if (attrs.display || attrs.transparent) return true;
-    if (std::any_of(variants.begin(), variants.end(),
+bool shows_display(const EnumInput& input) {
+    if (input.attrs.display || input.attrs.transparent) return true;
+    if (std::any_of(input.variants.begin(), input.variants.end(),
                     [](const VariantInput& v) { return v.attrs.display.has_value(); })) {
         return true;
     }
     // Vacuously true without variants: such an enum still gets its (armless) `fmt`.
-    return std::all_of(variants.begin(), variants.end(),
+    return std::all_of(input.variants.begin(), input.variants.end(),
                        [](const VariantInput& v) { return v.attrs.transparent.has_value(); });
 }
 
-bool EnumInput::any_backtrace() const {
-    return std::any_of(variants.begin(), variants.end(),
-                       [](const VariantInput& v) { return v.find_backtrace_field() != nullptr; });
+bool any_backtrace(const EnumInput& input) {
+    return std::any_of(input.variants.begin(), input.variants.end(), [](const VariantInput& v) {
+        return find_backtrace_field(v.fields) != nullptr;
+    });
 }
 
 }  // namespace fw

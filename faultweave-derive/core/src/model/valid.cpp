@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "model/diagnostics.h"
 #include "model/prop.h"
 
 namespace fw {
@@ -34,7 +35,7 @@ Status check_transparent_shape(const AttrSet& attrs, const std::vector<FieldInpu
     if (fields.size() != 1) {
         const TokenRange& range =
             rules.count_error_range ? *rules.count_error_range : attrs.transparent->syntax->range;
-        return rule_error(range, "#[error(transparent)] requires exactly one field");
+        return rule_error(range, diag::transparent_field_count);
     }
     if (const Attribute* source = fields.front().attrs.source) {
         return rule_error(*source, rules.source_message);
@@ -47,7 +48,7 @@ Status check_container_rules(const AttrSet& attrs, const std::vector<FieldInput>
     FW_TRY(check_container_attrs(attrs));
     FW_TRY(check_transparent_shape(attrs, fields, rules));
     FW_TRY(check_field_list_attrs(fields));
-    for (const FieldInput& field : fields) FW_TRY(field.check());
+    for (const FieldInput& field : fields) FW_TRY(check(field));
     return Ok{};
 }
 
@@ -72,22 +73,17 @@ size_t from_field_limit(const FieldInput& from, const FieldInput* backtrace, boo
 
 Status check_container_attrs(const AttrSet& attrs) {
     if (attrs.from) {
-        return rule_error(*attrs.from,
-                          "not expected here; the #[from] attribute belongs on a specific field");
+        return rule_error(*attrs.from, diag::from_not_on_field);
     }
     if (attrs.source) {
-        return rule_error(*attrs.source,
-                          "not expected here; the #[source] attribute belongs on a specific field");
+        return rule_error(*attrs.source, diag::source_not_on_field);
     }
     if (attrs.backtrace) {
-        return rule_error(
-            *attrs.backtrace,
-            "not expected here; the #[backtrace] attribute belongs on a specific field");
+        return rule_error(*attrs.backtrace, diag::backtrace_not_on_field);
     }
     if (attrs.display && attrs.transparent) {
         // For a variant whose display is inherited, this is the enum's attribute.
-        return rule_error(*attrs.display->syntax,
-                          "cannot have both #[error(transparent)] and a display attribute");
+        return rule_error(*attrs.display->syntax, diag::transparent_and_display);
     }
     return Ok{};
 }
@@ -98,38 +94,31 @@ Status check_field_list_attrs(const std::vector<FieldInput>& fields) {
     const FieldInput* backtrace = nullptr;
     bool has_backtrace = false;
     for (const FieldInput& field : fields) {
-        FW_TRY(record_marker(field, field.attrs.from, from, "duplicate #[from] attribute"));
-        FW_TRY(record_marker(field, field.attrs.source, source, "duplicate #[source] attribute"));
-        FW_TRY(record_marker(field, field.attrs.backtrace, backtrace,
-                             "duplicate #[backtrace] attribute"));
+        FW_TRY(record_marker(field, field.attrs.from, from, diag::duplicate_from));
+        FW_TRY(record_marker(field, field.attrs.source, source, diag::duplicate_source));
+        FW_TRY(record_marker(field, field.attrs.backtrace, backtrace, diag::duplicate_backtrace));
         if (field.attrs.backtrace) has_backtrace = true;
         if (field.attrs.transparent) {
-            return rule_error(
-                *field.attrs.transparent->syntax,
-                "#[error(transparent)] needs to go outside the enum or struct, not on "
-                "an individual field");
+            return rule_error(*field.attrs.transparent->syntax, diag::transparent_on_field);
         }
-        if (field.has_backtrace_type()) has_backtrace = true;
+        if (has_backtrace_type(field)) has_backtrace = true;
     }
     // Only a marked source counts here; a field merely named `source` does not.
     if (from && source && !members_match(*from, *source)) {
-        return rule_error(*from->attrs.from,
-                          "#[from] is only supported on the source field, not any other field");
+        return rule_error(*from->attrs.from, diag::from_not_source);
     }
     if (from && fields.size() > from_field_limit(*from, backtrace, has_backtrace)) {
-        return rule_error(*from->attrs.from,
-                          "deriving From requires no fields other than source and backtrace");
+        return rule_error(*from->attrs.from, diag::from_extra_fields);
     }
     const FieldInput* tested = source ? source : from;
     if (tested && mentions_non_static_lifetime(*tested->ty)) {
-        return rule_error(tested->ty->range,
-                          "non-static lifetimes are not allowed in the source of an error, because "
-                          "std::error::Error requires the source is dyn Error + 'static");
+        return rule_error(tested->ty->range, diag::non_static_source);
     }
     return Ok{};
 }
 
-bool mentions_non_static_lifetime(const Type& ty) {
+bool mentions_non_static_lifetime(const Type& written) {
+    const Type& ty = without_invisible_groups(written);
     if (ty.kind == Type::Kind::Reference) return ty.lifetime && names_non_static(*ty.lifetime);
     if (!ty.is_path() || ty.path.segments.empty()) return false;
     // A syntactic test: the last segment's arguments only; earlier segments and a qualified
@@ -150,54 +139,48 @@ bool mentions_non_static_lifetime(const Type& ty) {
 
 bool members_match(const FieldInput& a, const FieldInput& b) { return a.member == b.member; }
 
-Status FieldInput::check() const {
-    if (attrs.display) {
-        return rule_error(
-            *attrs.display->syntax,
-            "not expected here; the #[error(...)] attribute belongs on top of a struct "
-            "or an enum variant");
+Status check(const FieldInput& field) {
+    if (field.attrs.display) {
+        return rule_error(*field.attrs.display->syntax, diag::display_on_field);
     }
     return Ok{};
 }
 
-Status StructInput::check() const {
-    return check_container_rules(
-        attrs, fields,
-        TransparentRules{nullptr, "transparent error struct can't contain #[source]"});
+Status check(const StructInput& input) {
+    return check_container_rules(input.attrs, input.fields,
+                                 TransparentRules{nullptr, diag::transparent_struct_source});
 }
 
-Status VariantInput::check() const {
+Status check(const VariantInput& variant) {
     // Also for a transparency inherited from the enum: the variant is what has the wrong shape.
-    const TransparentRules rules{&syntax->range, "transparent variant can't contain #[source]"};
-    return check_container_rules(attrs, fields, rules);
+    const TransparentRules rules{&variant.syntax->range, diag::transparent_variant_source};
+    return check_container_rules(variant.attrs, variant.fields, rules);
 }
 
-Status EnumInput::check() const {
-    FW_TRY(check_container_attrs(attrs));
-    const bool display = shows_display();
-    for (const VariantInput& variant : variants) {
-        FW_TRY(variant.check());
+Status check(const EnumInput& input) {
+    FW_TRY(check_container_attrs(input.attrs));
+    const bool display = shows_display(input);
+    for (const VariantInput& variant : input.variants) {
+        FW_TRY(check(variant));
         if (display && !variant.attrs.display && !variant.attrs.transparent) {
-            return rule_error(variant.syntax->range, "missing #[error(\"...\")] display attribute");
+            return rule_error(variant.syntax->range, diag::missing_display);
         }
     }
     // Two `From` impls for one type would conflict; types compare as written, unresolved.
     std::set<std::string> from_types;
-    for (const VariantInput& variant : variants) {
-        const FieldInput* from = variant.find_from_field();
+    for (const VariantInput& variant : input.variants) {
+        const FieldInput* from = find_from_field(variant.fields);
         if (!from) continue;
         if (!from_types.insert(from->ty->to_tokens().to_string()).second) {
-            return rule_error(
-                from->syntax->range,
-                "cannot derive From because another variant has the same source type");
+            return rule_error(from->syntax->range, diag::from_same_type);
         }
     }
     return Ok{};
 }
 
-Status ErrorInput::check() const {
-    if (const auto* input = std::get_if<StructInput>(&data)) return input->check();
-    return std::get<EnumInput>(data).check();
+Status check(const ErrorInput& input) {
+    if (const auto* data = std::get_if<StructInput>(&input.data)) return check(*data);
+    return check(std::get<EnumInput>(input.data));
 }
 
 }  // namespace fw

@@ -1,12 +1,22 @@
 // Validation of the model: the rules of use of the helper attributes, each a spanned error. The
-// entry points are the `check` members of the model records (ast.h).
+// `check` of each model record checks it and everything it holds, in a fixed order, so that the
+// first problem met is the one reported.
 #pragma once
 
 #include <vector>
 
 #include "model/ast.h"
+#include "model/attr.h"
+#include "syntax/nodes.h"
+#include "token/error.h"
 
 namespace fw {
+
+Status check(const ErrorInput& input);
+Status check(const StructInput& input);
+Status check(const EnumInput& input);
+Status check(const VariantInput& variant);
+Status check(const FieldInput& field);
 
 Status check_container_attrs(const AttrSet& attrs);
 Status check_field_list_attrs(const std::vector<FieldInput>& fields);

@@ -1,13 +1,17 @@
 // Flattening a token stream into the parser's entry table, and printing ranges of it back.
 #include "syntax/buffer.h"
 
+#include <utility>  // std::move
+
 namespace fw {
 
-std::shared_ptr<const TokenBuffer> TokenBuffer::build(TokenStream stream) {
-    std::shared_ptr<TokenBuffer> buffer(new TokenBuffer());
-    buffer->stream_ = std::move(stream);
-    buffer->flatten(buffer->stream_);
-    return buffer;
+// Moving the buffer into its handle moves the top-level vector, whose elements (which the
+// entries point at) stay where they are.
+Shared<TokenBuffer> TokenBuffer::build(TokenStream stream) {
+    TokenBuffer buffer;
+    buffer.stream_ = std::move(stream);
+    buffer.flatten(buffer.stream_);
+    return Shared<TokenBuffer>::make(std::move(buffer));
 }
 
 // Iterative, so that no nesting depth of the input can exhaust the stack. Entries point into

@@ -3,11 +3,11 @@
 // then one pointer-sized index, so stepping, peeking and forking are O(1).
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
+#include <cstdint>  // uint8_t, uint32_t
+#include <vector>   // TokenBuffer::entries_
 
-#include "token/token.h"
+#include "token/shared.h"  // Shared, so that nodes keep their buffer alive
+#include "token/token.h"   // TokenTree, TokenStream, Span
 
 namespace fw {
 
@@ -21,14 +21,13 @@ public:
     };
 
     // The stream is copied into the buffer, which therefore owns everything entries point at.
-    static std::shared_ptr<const TokenBuffer> build(TokenStream stream);
+    static Shared<TokenBuffer> build(TokenStream stream);
 
     const Entry& at(uint32_t index) const { return entries_[index]; }
     uint32_t end_index() const { return static_cast<uint32_t>(entries_.size() - 1); }
     const TokenStream& stream() const { return stream_; }
 
 private:
-    TokenBuffer() = default;
     void flatten(const TokenStream& stream);
 
     TokenStream stream_;
@@ -39,7 +38,7 @@ private:
 // nesting level. Syntax nodes keep one, so they print back as the very tokens (and spans) they
 // were parsed from. The buffer is shared, so a node stays valid however it is copied.
 struct TokenRange {
-    std::shared_ptr<const TokenBuffer> buffer;
+    Shared<TokenBuffer> buffer;
     uint32_t begin = 0;
     uint32_t end = 0;
 

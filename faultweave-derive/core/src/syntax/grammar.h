@@ -2,12 +2,11 @@
 // nesting depth, so that no input, however deeply nested, can exhaust the stack.
 #pragma once
 
-#include <string_view>
-#include <utility>
+#include <string_view>  // expect_comma_or
 
-#include "syntax/nodes.h"
-#include "syntax/parse_stream.h"
-#include "token/error.h"
+#include "syntax/nodes.h"         // the nodes the grammar returns
+#include "syntax/parse_stream.h"  // ParseStream
+#include "token/error.h"          // Result, Status
 
 namespace fw::grammar {
 
@@ -16,18 +15,12 @@ namespace fw::grammar {
 inline constexpr unsigned kMaxNesting = 128;
 Status check_depth(const ParseStream& input, unsigned depth);
 
-// Stores a successful result in `target` (a member, which FW_TRY_ASSIGN cannot name).
-template <class T, class U>
-Status assign(T& target, Result<U> result) {
-    if (!result.ok()) return std::move(result).error();
-    target = std::move(result).value();
-    return Ok{};
-}
-
 // -- token tests --
 
 // `::` (a joint `:` followed by `:`), n trees ahead.
 bool peek_colon2(const ParseStream& input, unsigned n = 0);
+// Consumes a `::` at the parse position; false, consuming nothing, when there is none.
+bool take_colon2(ParseStream& input);
 // A `:` that does not start `::`.
 bool peek_single_colon(const ParseStream& input, unsigned n = 0);
 // An identifier that may name a path segment: any identifier but `_` and the keywords, except
@@ -48,6 +41,9 @@ Ident take_lifetime(ParseStream& input);
 // -- types, paths, bounds --
 
 Result<Type> parse_type(ParseStream& input, bool allow_plus, unsigned depth);
+// The same, into a node the caller holds (a vector's new element, a field's type), so that a
+// type is built where it stays rather than moved there.
+Status parse_type_into(ParseStream& input, Type& ty, bool allow_plus, unsigned depth);
 // A path written in type position: segments take `<...>`, `::<...>` or `(...) -> R` arguments.
 Result<Path> parse_type_path(ParseStream& input, unsigned depth);
 // Continues a type-position path after its first segments (or after `<Q as Tr>::`).
@@ -78,6 +74,6 @@ Result<Generics> parse_generics(ParseStream& input);
 // `where` and its predicates, up to a `{`, a `;` or the end.
 Result<WhereClause> parse_where_clause(ParseStream& input);
 Result<WherePredicate> parse_where_predicate(ParseStream& input, unsigned depth);
-Result<ParsedItem> parse_item(ParseStream& input);
+Status parse_item(ParseStream& input, ParsedItem& item);
 
 }  // namespace fw::grammar

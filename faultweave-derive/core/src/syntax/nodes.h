@@ -3,14 +3,14 @@
 // derive needs to look at.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstdint>      // uint8_t, uint32_t
+#include <optional>     // the parts a node may lack
+#include <string>       // identifier and lifetime texts
+#include <string_view>  // the texts asked for
+#include <vector>       // repeated parts
 
-#include "syntax/buffer.h"
-#include "token/token.h"
+#include "syntax/buffer.h"  // TokenRange
+#include "token/token.h"    // Span, TokenStream, Delimiter
 
 namespace fw {
 

@@ -18,7 +18,7 @@ ParseStream attribute_content(ParseStream& input) {
 }
 
 Status parse_meta(ParseStream& content, Attribute& attr) {
-    FW_TRY(assign(attr.path, parse_mod_path(content)));
+    FW_TRY_ASSIGN(attr.path, parse_mod_path(content));
     const TokenTree* next = content.peek();
     if (next && next->is_group() && next->delimiter != Delimiter::None) {
         const uint32_t start = content.position();
@@ -36,14 +36,13 @@ Status parse_meta(ParseStream& content, Attribute& attr) {
     return content.expect_end();
 }
 
-Result<Attribute> parse_outer_attribute(ParseStream& input) {
+Status parse_outer_attribute(ParseStream& input, Attribute& attr) {
     const uint32_t start = input.position();
-    Attribute attr;
     input.next_tree();  // `#`
     ParseStream content = attribute_content(input);
     FW_TRY(parse_meta(content, attr));
     attr.range = input.range_from(start);
-    return attr;
+    return Ok{};
 }
 
 // The path as written in source, segments joined by `::`.
@@ -62,9 +61,7 @@ std::string path_text(const Path& path) {
 Result<std::vector<Attribute>> parse_outer_attributes(ParseStream& input) {
     std::vector<Attribute> attrs;
     while (input.peek_punct('#') && input.peek_group(Delimiter::Bracket, 1)) {
-        Attribute attr;
-        FW_TRY_ASSIGN(attr, grammar::parse_outer_attribute(input));
-        attrs.push_back(std::move(attr));
+        FW_TRY(grammar::parse_outer_attribute(input, attrs.emplace_back()));
     }
     return attrs;
 }

@@ -8,6 +8,7 @@
 // parameter list as a whole; a `<` anywhere else is a comparison.
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
+#include "token/keywords.h"
 
 namespace fw {
 namespace grammar {
@@ -23,21 +24,11 @@ bool is_operator_char(char ch) {
     }
 }
 
-bool is_operand_keyword(std::string_view text) {
-    constexpr std::string_view kKeywords[] = {
-        "break", "continue", "if", "in", "match", "mut", "return", "while", "move", "yield",
-    };
-    for (std::string_view keyword : kKeywords) {
-        if (keyword == text) return true;
-    }
-    return false;
-}
-
 // Whether an expression (an operand) may start right after `prev`, judged from that token
 // alone. A character that continues a joint operator of its own kind (`<<`, `||`) starts none.
 bool starts_operand_after(const TokenTree* prev, const TokenTree& next) {
     if (!prev) return true;
-    if (prev->is_ident()) return is_operand_keyword(prev->text);
+    if (prev->is_ident()) return keyword_precedes_operand(prev->text);
     if (!prev->is_punct() || !is_operator_char(prev->ch)) return false;
     return !(prev->spacing == Spacing::Joint && next.is_punct(prev->ch));
 }

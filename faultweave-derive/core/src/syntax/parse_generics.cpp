@@ -36,7 +36,7 @@ Status parse_const_param(ParseStream& input, GenericParam& param) {
     input.next_tree();  // `const`
     param.kind = GenericParam::Kind::Const;
     const uint32_t name_start = input.position();
-    FW_TRY(assign(param.ident, parse_name(input)));
+    FW_TRY_ASSIGN(param.ident, parse_name(input));
     param.name = input.range_from(name_start);
     FW_TRY(input.expect_punct(":"));
     FW_TRY(parse_type(input, true, 1));
@@ -55,9 +55,8 @@ Status parse_type_param(ParseStream& input, GenericParam& param) {
     return Ok{};
 }
 
-Result<GenericParam> parse_generic_param(ParseStream& input) {
+Status parse_generic_param(ParseStream& input, GenericParam& param) {
     const uint32_t start = input.position();
-    GenericParam param;
     FW_TRY(parse_outer_attributes(input));
     Lookahead1 lookahead(input);
     const TokenTree* next = input.peek();
@@ -81,7 +80,7 @@ Result<GenericParam> parse_generic_param(ParseStream& input) {
         }
     }
     param.range = input.range_from(start);
-    return param;
+    return Ok{};
 }
 
 bool peek_where_end(const ParseStream& input) {
@@ -95,9 +94,7 @@ Result<Generics> parse_generics(ParseStream& input) {
     if (!input.peek_punct('<')) return generics;
     input.next_tree();
     while (!input.peek_punct('>')) {
-        GenericParam param;
-        FW_TRY_ASSIGN(param, parse_generic_param(input));
-        generics.params.push_back(std::move(param));
+        FW_TRY(parse_generic_param(input, generics.params.emplace_back()));
         if (input.peek_punct('>')) break;
         FW_TRY(expect_comma_or(input, "`>`"));
     }
@@ -124,10 +121,9 @@ Result<WherePredicate> parse_where_predicate(ParseStream& input, unsigned depth)
 
 Result<WhereClause> parse_where_clause(ParseStream& input) {
     WhereClause clause;
-    FW_TRY(assign(clause.where_span, input.expect_keyword("where")));
+    FW_TRY_ASSIGN(clause.where_span, input.expect_keyword("where"));
     while (!peek_where_end(input)) {
-        WherePredicate predicate;
-        FW_TRY_ASSIGN(predicate, parse_where_predicate(input, 0));
+        FW_TRY_ASSIGN(WherePredicate predicate, parse_where_predicate(input, 0));
         if (input.peek_punct(',')) {
             predicate.has_comma = true;
             predicate.comma_span = input.next_tree().span;

@@ -40,79 +40,70 @@ bool peek_invisible_visibility(const ParseStream& input) {
                                   content.is_empty());
 }
 
-Result<Field> parse_field(ParseStream& input, bool named) {
+// Fields and variants are parsed where they stay, into the item's vectors, rather than built
+// apart and moved in: they are the largest nodes.
+Status parse_field(ParseStream& input, bool named, Field& field) {
     const uint32_t start = input.position();
-    Field field;
-    FW_TRY(assign(field.attrs, parse_outer_attributes(input)));
-    FW_TRY(assign(field.vis, parse_visibility(input)));
+    FW_TRY_ASSIGN(field.attrs, parse_outer_attributes(input));
+    FW_TRY_ASSIGN(field.vis, parse_visibility(input));
     if (named) {
-        Ident name;
-        FW_TRY_ASSIGN(name, parse_name(input));
-        field.ident = std::move(name);
+        FW_TRY_ASSIGN(field.ident, parse_name(input));
         FW_TRY(input.expect_punct(":"));
     }
-    FW_TRY(assign(field.ty, parse_type(input, true, 0)));
+    FW_TRY(parse_type_into(input, field.ty, true, 0));
     field.range = input.range_from(start);
-    return field;
+    return Ok{};
 }
 
 // `{ a: A, b: B }` or `(A, B)`, the group next in `input`.
-Result<Fields> parse_fields(ParseStream& input, Fields::Kind kind) {
-    Fields fields;
+Status parse_fields(ParseStream& input, Fields::Kind kind, Fields& fields) {
     fields.kind = kind;
     ParseStream content = input.enter_group();
     while (!content.is_empty()) {
-        Field field;
-        FW_TRY_ASSIGN(field, parse_field(content, kind == Fields::Kind::Named));
-        fields.fields.push_back(std::move(field));
+        FW_TRY(parse_field(content, kind == Fields::Kind::Named, fields.fields.emplace_back()));
         if (content.is_empty()) break;
         FW_TRY(content.expect_punct(","));
     }
-    return fields;
+    return Ok{};
 }
 
-Result<Fields> parse_variant_fields(ParseStream& input) {
-    if (input.peek_group(Delimiter::Brace)) return parse_fields(input, Fields::Kind::Named);
-    if (input.peek_group(Delimiter::Parenthesis)) return parse_fields(input, Fields::Kind::Unnamed);
-    return Fields{};
+Status parse_variant_fields(ParseStream& input, Fields& fields) {
+    if (input.peek_group(Delimiter::Brace)) return parse_fields(input, Fields::Kind::Named, fields);
+    if (input.peek_group(Delimiter::Parenthesis)) {
+        return parse_fields(input, Fields::Kind::Unnamed, fields);
+    }
+    return Ok{};
 }
 
-Result<Variant> parse_variant(ParseStream& input) {
+Status parse_variant(ParseStream& input, Variant& variant) {
     const uint32_t start = input.position();
-    Variant variant;
-    FW_TRY(assign(variant.attrs, parse_outer_attributes(input)));
+    FW_TRY_ASSIGN(variant.attrs, parse_outer_attributes(input));
     FW_TRY(parse_visibility(input));  // accepted by the grammar, meaningless on a variant
-    FW_TRY(assign(variant.ident, parse_name(input)));
-    FW_TRY(assign(variant.fields, parse_variant_fields(input)));
+    FW_TRY_ASSIGN(variant.ident, parse_name(input));
+    FW_TRY(parse_variant_fields(input, variant.fields));
     if (input.peek_punct('=') && !input.peek_punct_seq("==")) {
         input.next_tree();
-        Expr discriminant;
-        FW_TRY_ASSIGN(discriminant, parse_expr(input));
+        FW_TRY_ASSIGN(const Expr discriminant, parse_expr(input));
         variant.discriminant = discriminant.range;
     }
     variant.range = input.range_from(start);
-    return variant;
+    return Ok{};
 }
 
-Result<std::vector<Variant>> parse_variants(ParseStream& input) {
+Status parse_variants(ParseStream& input, std::vector<Variant>& variants) {
     if (!input.peek_group(Delimiter::Brace)) return input.error("expected curly braces");
     ParseStream content = input.enter_group();
-    std::vector<Variant> variants;
     while (!content.is_empty()) {
-        Variant variant;
-        FW_TRY_ASSIGN(variant, parse_variant(content));
-        variants.push_back(std::move(variant));
+        FW_TRY(parse_variant(content, variants.emplace_back()));
         if (content.is_empty()) break;
         FW_TRY(content.expect_punct(","));
     }
-    return variants;
+    return Ok{};
 }
 
 Status parse_optional_where(ParseStream& input, Generics& generics) {
     if (!input.peek_ident("where")) return Ok{};
-    WhereClause clause;
-    FW_TRY_ASSIGN(clause, parse_where_clause(input));
-    generics.where_clause = std::move(clause);
+    FW_TRY_ASSIGN(generics.where_clause, parse_where_clause(input));
     return Ok{};
 }
 
@@ -125,11 +116,11 @@ Status parse_struct_body(ParseStream& input, ParsedItem& item) {
     if (!had_where) lookahead.peek(false, "`where`");
     if (!had_where &&
         lookahead.peek(input.peek_group(Delimiter::Parenthesis), "parentheses")) {
-        FW_TRY(assign(item.fields, parse_fields(input, Fields::Kind::Unnamed)));
+        FW_TRY(parse_fields(input, Fields::Kind::Unnamed, item.fields));
         FW_TRY(parse_optional_where(input, item.generics));
         FW_TRY(input.expect_punct(";"));
     } else if (lookahead.peek(input.peek_group(Delimiter::Brace), "curly braces")) {
-        FW_TRY(assign(item.fields, parse_fields(input, Fields::Kind::Named)));
+        FW_TRY(parse_fields(input, Fields::Kind::Named, item.fields));
     } else if (lookahead.peek(input.peek_punct(';'), "`;`")) {
         input.next_tree();
         item.fields = Fields{};
@@ -141,14 +132,14 @@ Status parse_struct_body(ParseStream& input, ParsedItem& item) {
 
 Status parse_enum_body(ParseStream& input, ParsedItem& item) {
     FW_TRY(parse_optional_where(input, item.generics));
-    FW_TRY(assign(item.variants, parse_variants(input)));
+    FW_TRY(parse_variants(input, item.variants));
     return Ok{};
 }
 
 Status parse_union_body(ParseStream& input, ParsedItem& item) {
     FW_TRY(parse_optional_where(input, item.generics));
     if (!input.peek_group(Delimiter::Brace)) return input.error("expected curly braces");
-    FW_TRY(assign(item.fields, parse_fields(input, Fields::Kind::Named)));
+    FW_TRY(parse_fields(input, Fields::Kind::Named, item.fields));
     return Ok{};
 }
 
@@ -180,21 +171,20 @@ Result<TokenRange> parse_visibility(ParseStream& input) {
     return input.range_from(start);
 }
 
-Result<ParsedItem> parse_item(ParseStream& input) {
+Status parse_item(ParseStream& input, ParsedItem& item) {
     const uint32_t start = input.position();
-    ParsedItem item;
-    FW_TRY(assign(item.attrs, parse_outer_attributes(input)));
-    FW_TRY(assign(item.vis, parse_visibility(input)));
-    FW_TRY(assign(item.kind, parse_item_keyword(input)));
-    FW_TRY(assign(item.ident, parse_name(input)));
-    FW_TRY(assign(item.generics, parse_generics(input)));
+    FW_TRY_ASSIGN(item.attrs, parse_outer_attributes(input));
+    FW_TRY_ASSIGN(item.vis, parse_visibility(input));
+    FW_TRY_ASSIGN(item.kind, parse_item_keyword(input));
+    FW_TRY_ASSIGN(item.ident, parse_name(input));
+    FW_TRY_ASSIGN(item.generics, parse_generics(input));
     switch (item.kind) {
         case ParsedItem::Kind::Struct: FW_TRY(parse_struct_body(input, item)); break;
         case ParsedItem::Kind::Enum: FW_TRY(parse_enum_body(input, item)); break;
         case ParsedItem::Kind::Union: FW_TRY(parse_union_body(input, item)); break;
     }
     item.range = input.range_from(start);
-    return item;
+    return Ok{};
 }
 
 }  // namespace grammar
@@ -202,7 +192,7 @@ Result<ParsedItem> parse_item(ParseStream& input) {
 Result<ParsedItem> parse_derive_input(const TokenStream& input) {
     ParseStream stream(TokenBuffer::build(input));
     ParsedItem item;
-    FW_TRY_ASSIGN(item, grammar::parse_item(stream));
+    FW_TRY(grammar::parse_item(stream, item));
     FW_TRY(stream.expect_end());
     return item;
 }

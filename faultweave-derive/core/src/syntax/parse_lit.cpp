@@ -3,6 +3,9 @@
 #include "syntax/parser.h"
 #include "token/literal.h"
 
+#include <string>   // string values
+#include <utility>  // std::move
+
 namespace fw {
 namespace grammar {
 namespace {
@@ -14,16 +17,9 @@ bool peek_literal_of(const ParseStream& input, unsigned n, LiteralKind kind) {
 }
 
 Result<FieldIndex> field_index_from(std::string_view text, Span start, Span end) {
-    uint32_t value = 0;
-    switch (parse_index_literal(text, &value)) {
-        case IndexParse::Ok: return FieldIndex{value, end};
-        case IndexParse::Suffixed: return SpannedError(start, end, "expected unsuffixed integer");
-        case IndexParse::TooLarge:
-            return SpannedError(start, end, "number too large to fit in target type");
-        case IndexParse::InvalidDigit:
-            return SpannedError(start, end, "invalid digit found in string");
-    }
-    return SpannedError(start, end, "expected unsuffixed integer");
+    LexResult<uint32_t> value = parse_index_literal(text);
+    if (!value.ok()) return SpannedError(start, end, std::move(value).error().message);
+    return FieldIndex{*value, end};
 }
 
 }  // namespace
@@ -47,12 +43,11 @@ const TokenTree* next_lit_str(const ParseStream& input) {
 bool peek_lit_str(const ParseStream& input) { return next_lit_str(input) != nullptr; }
 
 Result<LitStr> parse_lit_str(ParseStream& input) {
-    LitStr lit;
     const TokenTree* literal = next_lit_str(input);
-    if (!literal || !string_literal_value(literal->text, &lit.value)) {
-        return input.error("expected string literal");
-    }
-    lit.token = *literal;
+    LexResult<std::string> value = literal ? string_literal_value(literal->text)
+                                           : LexResult<std::string>(LexFailure{});
+    if (!value.ok()) return input.error("expected string literal");
+    LitStr lit{*literal, std::move(value).value()};
     input.next_tree();
     return lit;
 }

@@ -2,6 +2,7 @@
 // generic arguments they carry.
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
+#include "token/keywords.h"
 
 namespace fw {
 namespace grammar {
@@ -41,7 +42,7 @@ Result<PathSegment> parse_type_segment(ParseStream& input, unsigned depth) {
     if (!peek_segment_ident(input)) return input.error("expected identifier");
     PathSegment segment;
     segment.ident = take_ident(input);
-    FW_TRY(assign(segment.arguments, parse_segment_args(input, depth)));
+    FW_TRY_ASSIGN(segment.arguments, parse_segment_args(input, depth));
     return segment;
 }
 
@@ -75,10 +76,7 @@ Status parse_assoc_tail(ParseStream& input, GenericArgument& arg, unsigned depth
         return Ok{};
     }
     arg.kind = GenericArgument::Kind::AssocType;
-    Type ty;
-    FW_TRY_ASSIGN(ty, parse_type(input, true, depth + 1));
-    arg.types.push_back(std::move(ty));
-    return Ok{};
+    return parse_type_into(input, arg.types.emplace_back(), true, depth + 1);
 }
 
 Result<GenericArgument> parse_generic_arg(ParseStream& input, unsigned depth) {
@@ -92,11 +90,10 @@ Result<GenericArgument> parse_generic_arg(ParseStream& input, unsigned depth) {
         take_const_arg(input);
     } else {
         arg.kind = GenericArgument::Kind::Type;
-        Type ty;
-        FW_TRY_ASSIGN(ty, parse_type(input, true, depth + 1));
-        const bool assoc = is_assoc_name(ty) && peek_assoc_tail(input);
-        arg.types.push_back(std::move(ty));
-        if (assoc) FW_TRY(parse_assoc_tail(input, arg, depth));
+        FW_TRY(parse_type_into(input, arg.types.emplace_back(), true, depth + 1));
+        if (is_assoc_name(arg.types.back()) && peek_assoc_tail(input)) {
+            FW_TRY(parse_assoc_tail(input, arg, depth));
+        }
     }
     arg.range = input.range_from(start);
     return arg;
@@ -110,7 +107,7 @@ Status parse_expr_path_segments(ParseStream& input, Path& path) {
         PathSegment segment;
         segment.ident = take_ident(input);
         if (peek_colon2(input) && input.peek_punct('<', 2)) {
-            FW_TRY(assign(segment.arguments, parse_angle_args(input, 0)));
+            FW_TRY_ASSIGN(segment.arguments, parse_angle_args(input, 0));
         }
         path.segments.push_back(std::move(segment));
         if (!(peek_colon2(input) && peek_segment_ident(input, 2))) return Ok{};
@@ -126,15 +123,10 @@ Result<PathArguments> parse_angle_args(ParseStream& input, unsigned depth) {
     const uint32_t start = input.position();
     PathArguments args;
     args.kind = PathArguments::Kind::AngleBracketed;
-    if (peek_colon2(input)) {
-        args.colon2 = true;
-        input.next_tree();
-        input.next_tree();
-    }
+    args.colon2 = take_colon2(input);
     FW_TRY(input.expect_punct("<"));
     while (!input.peek_punct('>')) {
-        GenericArgument arg;
-        FW_TRY_ASSIGN(arg, parse_generic_arg(input, depth));
+        FW_TRY_ASSIGN(GenericArgument arg, parse_generic_arg(input, depth));
         args.args.push_back(std::move(arg));
         if (input.peek_punct('>')) break;
         FW_TRY(expect_comma_or(input, "`>`"));
@@ -156,8 +148,7 @@ Status expect_comma_or(ParseStream& input, std::string_view closer) {
 
 Status parse_type_path_segments(ParseStream& input, Path& path, unsigned depth) {
     while (true) {
-        PathSegment segment;
-        FW_TRY_ASSIGN(segment, parse_type_segment(input, depth));
+        FW_TRY_ASSIGN(PathSegment segment, parse_type_segment(input, depth));
         path.segments.push_back(std::move(segment));
         if (!(peek_colon2(input) && peek_segment_ident(input, 2))) return Ok{};
         input.next_tree();
@@ -169,11 +160,7 @@ Result<Path> parse_type_path(ParseStream& input, unsigned depth) {
     FW_TRY(check_depth(input, depth));
     const uint32_t start = input.position();
     Path path;
-    if (peek_colon2(input)) {
-        path.leading_colon = true;
-        input.next_tree();
-        input.next_tree();
-    }
+    path.leading_colon = take_colon2(input);
     FW_TRY(parse_type_path_segments(input, path, depth));
     path.range = input.range_from(start);
     return path;
@@ -182,11 +169,7 @@ Result<Path> parse_type_path(ParseStream& input, unsigned depth) {
 Result<Path> parse_mod_path(ParseStream& input) {
     const uint32_t start = input.position();
     Path path;
-    if (peek_colon2(input)) {
-        path.leading_colon = true;
-        input.next_tree();
-        input.next_tree();
-    }
+    path.leading_colon = take_colon2(input);
     while (true) {
         if (!input.peek_ident()) return input.error("expected identifier");
         PathSegment segment;
@@ -223,17 +206,14 @@ Result<Path> parse_expr_path(ParseStream& input) {
         FW_TRY(grammar::parse_type(input, true, 1));
         if (input.peek_ident("as")) {
             input.next_tree();
-            Path trait;
-            FW_TRY_ASSIGN(trait, grammar::parse_type_path(input, 1));
+            FW_TRY_ASSIGN(Path trait, grammar::parse_type_path(input, 1));
             path.leading_colon = trait.leading_colon;
             path.segments = std::move(trait.segments);
         }
         FW_TRY(input.expect_punct(">"));
         FW_TRY(input.expect_punct("::"));
-    } else if (grammar::peek_colon2(input)) {
-        path.leading_colon = true;
-        input.next_tree();
-        input.next_tree();
+    } else {
+        path.leading_colon = grammar::take_colon2(input);
     }
     FW_TRY(grammar::parse_expr_path_segments(input, path));
     path.range = input.range_from(start);

@@ -1,16 +1,17 @@
 // The parse stream's cursor operations and the one-token lookahead.
 #include "syntax/parse_stream.h"
 
-#include <utility>
+#include <string>   // the messages
+#include <utility>  // std::move
 
 namespace fw {
 
-ParseStream::ParseStream(std::shared_ptr<const TokenBuffer> buffer)
+ParseStream::ParseStream(Shared<TokenBuffer> buffer)
     : buffer_(std::move(buffer)), pos_(0), end_span_(Span::call_site()) {
     end_ = buffer_->end_index();
 }
 
-ParseStream::ParseStream(std::shared_ptr<const TokenBuffer> buffer, uint32_t begin,
+ParseStream::ParseStream(Shared<TokenBuffer> buffer, uint32_t begin,
                          uint32_t end, Span end_span)
     : buffer_(std::move(buffer)), pos_(begin), end_(end), end_span_(end_span) {}
 

@@ -2,23 +2,22 @@
 // or of a group's content, with peeking, forking and the error forms of the parser.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstdint>      // uint32_t
+#include <string_view>  // the texts asked for and the messages
+#include <vector>       // Lookahead1::expected_
 
-#include "syntax/buffer.h"
-#include "token/error.h"
+#include "syntax/buffer.h"  // TokenBuffer, TokenRange
+#include "token/error.h"    // Result, Status, SpannedError
 
 namespace fw {
 
 class ParseStream {
 public:
     // The whole buffer; the end of input has the call-site span.
-    explicit ParseStream(std::shared_ptr<const TokenBuffer> buffer);
+    explicit ParseStream(Shared<TokenBuffer> buffer);
     // Entries [begin, end) of one nesting level; `end_span` stands for the end of input (the
     // closing delimiter of the group whose content this is).
-    ParseStream(std::shared_ptr<const TokenBuffer> buffer, uint32_t begin, uint32_t end,
+    ParseStream(Shared<TokenBuffer> buffer, uint32_t begin, uint32_t end,
                 Span end_span);
     // A stream over the content of the group tree that `group` (a one-tree range) holds.
     static ParseStream over_group(const TokenRange& group);
@@ -66,7 +65,7 @@ public:
     // Position bookkeeping for syntax nodes.
     uint32_t position() const { return pos_; }
     TokenRange range_from(uint32_t start) const;
-    const std::shared_ptr<const TokenBuffer>& buffer() const { return buffer_; }
+    const Shared<TokenBuffer>& buffer() const { return buffer_; }
 
     // An error at the next tree; at the end of input, "unexpected end of input, " followed by
     // `message`, at the end span.
@@ -78,7 +77,7 @@ private:
     uint32_t index_ahead(unsigned n) const;
     uint32_t step(uint32_t index) const;
 
-    std::shared_ptr<const TokenBuffer> buffer_;
+    Shared<TokenBuffer> buffer_;
     uint32_t pos_ = 0;
     uint32_t end_ = 0;
     Span end_span_;

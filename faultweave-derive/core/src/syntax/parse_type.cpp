@@ -22,10 +22,7 @@ Status continue_bare_trait_object(ParseStream& input, Type& ty, bool allow_plus,
 }
 
 Status push_elem(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
-    Type elem;
-    FW_TRY_ASSIGN(elem, parse_type(input, allow_plus, depth + 1));
-    ty.elems.push_back(std::move(elem));
-    return Ok{};
+    return parse_type_into(input, ty.elems.emplace_back(), allow_plus, depth + 1);
 }
 
 // `(T)` or a tuple: `()`, `(T,)`, `(A, B)`.
@@ -126,8 +123,7 @@ Status parse_bare_fn(ParseStream& input, Type& ty, unsigned depth) {
     if (input.peek_punct_seq("->")) {
         input.next_tree();
         input.next_tree();
-        Type ret;
-        FW_TRY_ASSIGN(ret, parse_type(input, false, depth + 1));
+        FW_TRY_ASSIGN(Type ret, parse_type(input, false, depth + 1));
     }
     return Ok{};
 }
@@ -162,13 +158,11 @@ Status parse_for_type(ParseStream& input, Type& ty, bool allow_plus, unsigned de
 Status parse_qualified_path(ParseStream& input, Type& ty, unsigned depth) {
     const uint32_t start = input.position();
     input.next_tree();  // `<`
-    Type qself;
-    FW_TRY_ASSIGN(qself, parse_type(input, true, depth + 1));
+    FW_TRY_ASSIGN(Type qself, parse_type(input, true, depth + 1));
     ty.qself.push_back(std::move(qself));
     if (input.peek_ident("as")) {
         input.next_tree();
-        Path trait;
-        FW_TRY_ASSIGN(trait, parse_type_path(input, depth + 1));
+        FW_TRY_ASSIGN(Path trait, parse_type_path(input, depth + 1));
         ty.path.leading_colon = trait.leading_colon;
         ty.path.segments = std::move(trait.segments);
         ty.qself_position = static_cast<uint32_t>(ty.path.segments.size());
@@ -190,7 +184,7 @@ bool path_has_arguments(const Path& path) {
 
 // A path type, a macro type `m!(...)`, or the first bound of a bare trait object.
 Status parse_path_type(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
-    FW_TRY(assign(ty.path, parse_type_path(input, depth)));
+    FW_TRY_ASSIGN(ty.path, parse_type_path(input, depth));
     ty.kind = Type::Kind::Path;
     if (input.peek_punct('!') && !path_has_arguments(ty.path)) {
         const TokenTree* body = input.peek(1);
@@ -232,7 +226,7 @@ Status parse_punct_type(ParseStream& input, Type& ty, bool allow_plus, unsigned 
 }
 
 Status parse_ident_type(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
-    const std::string& text = input.peek()->text;
+    const std::string_view text = input.peek()->text;
     if (text == "_") {
         input.next_tree();
         ty.kind = Type::Kind::Infer;
@@ -250,12 +244,11 @@ Status parse_ident_type(ParseStream& input, Type& ty, bool allow_plus, unsigned 
 
 }  // namespace
 
-Result<Type> parse_type(ParseStream& input, bool allow_plus, unsigned depth) {
+Status parse_type_into(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
     FW_TRY(check_depth(input, depth));
     const TokenTree* next = input.peek();
     if (!next) return input.error("expected type");
     const uint32_t start = input.position();
-    Type ty;
     switch (next->kind) {
         case TokenTree::Kind::Group: FW_TRY(parse_group_type(input, ty, allow_plus, depth)); break;
         case TokenTree::Kind::Punct: FW_TRY(parse_punct_type(input, ty, allow_plus, depth)); break;
@@ -263,6 +256,12 @@ Result<Type> parse_type(ParseStream& input, bool allow_plus, unsigned depth) {
         case TokenTree::Kind::Literal: return input.error("expected type");
     }
     ty.range = input.range_from(start);
+    return Ok{};
+}
+
+Result<Type> parse_type(ParseStream& input, bool allow_plus, unsigned depth) {
+    Type ty;
+    FW_TRY(parse_type_into(input, ty, allow_plus, depth));
     return ty;
 }
 

@@ -1,13 +1,15 @@
 // The parser of derive inputs and of the pieces of syntax the derive reads on its own.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-#include <vector>
+#include <cstdint>      // uint8_t, uint32_t
+#include <string>       // LitStr::value
+#include <string_view>  // texts read or asked for
+#include <vector>       // the attribute list
 
-#include "syntax/nodes.h"
-#include "syntax/parse_stream.h"
-#include "token/error.h"
+#include "syntax/nodes.h"         // the nodes parsed
+#include "syntax/parse_stream.h"  // ParseStream
+#include "token/error.h"          // Result, Status, FW_TRY
+#include "token/token.h"          // TokenTree
 
 namespace fw {
 
@@ -72,10 +74,6 @@ Result<FieldIndex> parse_field_index_text(std::string_view text, Span span);
 template <class ContentParser>
 Status parse_attr_args(const Attribute& attr, ContentParser&& content);
 SpannedError attr_args_form_error(const Attribute& attr);
-
-// Keywords of the language that an identifier in expression position cannot be (strict and
-// reserved keywords: `self`, `type`, `async`, ...); `_` is not among them.
-bool is_reserved_keyword(std::string_view text);
 
 // -- template definitions --
 

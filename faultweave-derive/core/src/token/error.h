@@ -3,13 +3,14 @@
 // the extern "C" boundary.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <utility>
-#include <variant>
-#include <vector>
+#include <cstddef>      // size_t
+#include <new>          // placement new in Result
+#include <string>       // ErrorMessage::message
+#include <string_view>  // internal_error
+#include <utility>      // std::move, std::forward
+#include <vector>       // SpannedError::messages_
 
-#include "token/token.h"
+#include "token/token.h"  // Span, TokenStream
 
 namespace fw {
 
@@ -39,6 +40,15 @@ private:
     std::vector<ErrorMessage> messages_;
 };
 
+// A failure in a piece of text before it has spans (a literal, an escape, an identifier read
+// from a string): the bytes [begin, end) it is about and its message. The lexer turns it into a
+// SpannedError; the token layer reports nothing in any other shape.
+struct LexFailure {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string message;
+};
+
 // A broken invariant. The message is one of the standard panic texts; the bridge turns it into a
 // panic on the Rust side. No input may lead here.
 struct InternalError {
@@ -50,15 +60,37 @@ struct InternalError {
 
 struct Ok {};
 
-// Either a value or one `SpannedError`.
-template <class T>
+// Either a value or one failure: a `SpannedError`, or in the token layer a `LexFailure`. A tagged
+// union rather than `std::variant`, which every unit would instantiate for every node type at a
+// cost in compile time that buys nothing here.
+template <class T, class E = SpannedError>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-    Result(SpannedError error) : v_(std::in_place_index<1>, std::move(error)) {}
+    Result(T&& value) : value_(std::move(value)), ok_(true) {}
+    Result(const T& value) : value_(value), ok_(true) {}
+    Result(E error) : error_(std::move(error)), ok_(false) {}
+    Result(Result&& other) noexcept : ok_(other.ok_) { construct_from(std::move(other)); }
+    Result(const Result& other) : ok_(other.ok_) { construct_from(other); }
+    Result& operator=(Result&& other) noexcept {
+        if (this != &other) {
+            destroy();
+            ok_ = other.ok_;
+            construct_from(std::move(other));
+        }
+        return *this;
+    }
+    Result& operator=(const Result& other) {
+        if (this != &other) {
+            destroy();
+            ok_ = other.ok_;
+            construct_from(other);
+        }
+        return *this;
+    }
+    ~Result() { destroy(); }
 
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
+    bool ok() const { return ok_; }
+    explicit operator bool() const { return ok_; }
 
     T& value() & { return checked_value(); }
     const T& value() const& { return const_cast<Result*>(this)->checked_value(); }
@@ -68,28 +100,54 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const SpannedError& error() const& { return const_cast<Result*>(this)->checked_error(); }
-    SpannedError&& error() && { return std::move(checked_error()); }
+    const E& error() const& { return const_cast<Result*>(this)->checked_error(); }
+    E&& error() && { return std::move(checked_error()); }
 
 private:
     T& checked_value() {
-        if (v_.index() != 0) internal_error("called `Result::unwrap()` on an `Err` value");
-        return std::get<0>(v_);
+        if (!ok_) internal_error("called `Result::unwrap()` on an `Err` value");
+        return value_;
     }
-    SpannedError& checked_error() {
-        if (v_.index() != 1) internal_error("called `Result::unwrap_err()` on an `Ok` value");
-        return std::get<1>(v_);
+    E& checked_error() {
+        if (ok_) internal_error("called `Result::unwrap_err()` on an `Ok` value");
+        return error_;
+    }
+    // `ok_` already says which member `other` holds.
+    template <class Other>
+    void construct_from(Other&& other) {
+        if (ok_) {
+            ::new (static_cast<void*>(&value_)) T(std::forward<Other>(other).value_);
+        } else {
+            ::new (static_cast<void*>(&error_)) E(std::forward<Other>(other).error_);
+        }
+    }
+    void destroy() {
+        if (ok_) {
+            value_.~T();
+        } else {
+            error_.~E();
+        }
     }
 
-    std::variant<T, SpannedError> v_;
+    union {
+        T value_;
+        E error_;
+    };
+    bool ok_;
 };
 
 using Status = Result<Ok>;
+// What the readers of the token layer return.
+template <class T>
+using LexResult = Result<T, LexFailure>;
 
 }  // namespace fw
 
+#define FW_CONCAT_IMPL(a, b) a##b
+#define FW_CONCAT(a, b) FW_CONCAT_IMPL(a, b)
+
 // Returns the error of a failed Result from the enclosing function, which must itself return a
-// Result or Status.
+// Result (or Status) with the same kind of error.
 #define FW_TRY(expr)                                  \
     do {                                              \
         auto&& fw_try_result_ = (expr);               \
@@ -97,9 +155,12 @@ using Status = Result<Ok>;
             return std::move(fw_try_result_).error(); \
     } while (0)
 
-// Declares `var` from the value of a successful Result, or returns its error.
-#define FW_TRY_ASSIGN(var, expr)                      \
-    auto fw_try_##var = (expr);                       \
-    if (!fw_try_##var.ok())                           \
-        return std::move(fw_try_##var).error();       \
-    var = std::move(fw_try_##var).value()
+// Stores the value of a successful Result in `target`, or returns its error. The temporary is
+// named uniquely per use, so `target` may be a declaration (`auto x`, `Type ty`) or any lvalue
+// (`field.ident`, `item.generics`), and several uses may share one scope.
+#define FW_TRY_ASSIGN(target, expr) \
+    FW_TRY_ASSIGN_IMPL(FW_CONCAT(fw_try_, __COUNTER__), target, expr)
+#define FW_TRY_ASSIGN_IMPL(tmp, target, expr)  \
+    auto tmp = (expr);                          \
+    if (!tmp.ok()) return std::move(tmp).error(); \
+    target = std::move(tmp).value()

@@ -50,92 +50,83 @@ std::string shown(std::string_view text, size_t pos, size_t len) {
     }
 }
 
-bool fail(LexFailure* failure, size_t begin, size_t end, std::string message) {
-    *failure = LexFailure{begin, end, std::move(message)};
-    return false;
+LexFailure fail(size_t begin, size_t end, std::string message) {
+    return LexFailure{begin, end, std::move(message)};
 }
 
 constexpr const char* kNul = "null characters in C string literals are not supported";
 
-// One escape sequence starting at the backslash at text[pos]; `*pos` moves past it.
+// One escape sequence read: its value, and where the text goes on.
+struct Escape {
+    char32_t value = 0;
+    size_t next = 0;
+    bool counts = true;  // false for a line continuation, which stands for no character
+};
+
+// One escape sequence starting at a backslash.
 class EscapeReader {
 public:
-    EscapeReader(std::string_view text, size_t end, QuoteForm form, LexFailure* failure)
-        : text_(text), end_(end), form_(form), failure_(failure) {}
+    EscapeReader(std::string_view text, size_t end, QuoteForm form)
+        : text_(text), end_(end), form_(form) {}
 
-    // Reads the escape at `*pos`; `*c` is its value, `*units` 0 for a line continuation.
-    bool read(size_t* pos, char32_t* c, size_t* units) {
-        const size_t at = *pos;
-        if (at + 1 >= end_) return fail(failure_, at, at + 1, "unterminated escape sequence");
-        *units = 1;
+    // Reads the escape whose backslash is at text[at].
+    LexResult<Escape> read(size_t at) const {
+        if (at + 1 >= end_) return fail(at, at + 1, "unterminated escape sequence");
         switch (text_[at + 1]) {
-            case 'n': return simple(pos, '\n', c);
-            case 'r': return simple(pos, '\r', c);
-            case 't': return simple(pos, '\t', c);
-            case '\\': return simple(pos, '\\', c);
-            case '\'': return simple(pos, '\'', c);
-            case '"': return simple(pos, '"', c);
+            case 'n': return simple(at, '\n');
+            case 'r': return simple(at, '\r');
+            case 't': return simple(at, '\t');
+            case '\\': return simple(at, '\\');
+            case '\'': return simple(at, '\'');
+            case '"': return simple(at, '"');
             case '0':
-                if (form_ == QuoteForm::CStr) return fail(failure_, at, at + 2, kNul);
-                return simple(pos, 0, c);
-            case 'x': return hex(pos, c);
-            case 'u': return unicode(pos, c);
+                if (form_ == QuoteForm::CStr) return fail(at, at + 2, kNul);
+                return simple(at, 0);
+            case 'x': return hex(at);
+            case 'u': return unicode(at);
             case '\n':
             case '\r':
-                if (!is_single(form_)) {
-                    *units = 0;
-                    return continuation(pos);
-                }
+                if (!is_single(form_)) return continuation(at);
                 break;
             default: break;
         }
         size_t len = 0;
         decode_utf8(text_, at + 1, &len);
-        return fail(failure_, at, at + 1 + len,
+        return fail(at, at + 1 + len,
                     "unknown character escape: `" + shown(text_, at + 1, len) + "`");
     }
 
 private:
-    bool simple(size_t* pos, char32_t value, char32_t* c) {
-        *c = value;
-        *pos += 2;
-        return true;
-    }
+    static Escape simple(size_t at, char32_t value) { return Escape{value, at + 2, true}; }
 
-    bool hex(size_t* pos, char32_t* c) {
-        const size_t at = *pos;
-        if (at + 4 > end_) return fail(failure_, at, end_, "numeric character escape is too short");
+    LexResult<Escape> hex(size_t at) const {
+        if (at + 4 > end_) return fail(at, end_, "numeric character escape is too short");
         const int hi = hex_value(text_[at + 2]);
         const int lo = hex_value(text_[at + 3]);
         if (hi < 0 || lo < 0) {
-            return fail(failure_, at, at + 4, "invalid character in numeric character escape");
+            return fail(at, at + 4, "invalid character in numeric character escape");
         }
         const auto value = static_cast<char32_t>(hi * 16 + lo);
         if (value > 0x7F && !is_bytes(form_) && form_ != QuoteForm::CStr) {
-            return fail(failure_, at, at + 4, "out of range hex escape");
+            return fail(at, at + 4, "out of range hex escape");
         }
-        if (value == 0 && form_ == QuoteForm::CStr) return fail(failure_, at, at + 4, kNul);
-        *c = value;
-        *pos = at + 4;
-        return true;
+        if (value == 0 && form_ == QuoteForm::CStr) return fail(at, at + 4, kNul);
+        return Escape{value, at + 4, true};
     }
 
-    bool unicode(size_t* pos, char32_t* c) {
-        const size_t at = *pos;
-        if (is_bytes(form_)) return fail(failure_, at, at + 2, "unicode escape in byte string");
+    LexResult<Escape> unicode(size_t at) const {
+        if (is_bytes(form_)) return fail(at, at + 2, "unicode escape in byte string");
         size_t q = at + 2;
-        if (q >= end_ || text_[q] != '{') {
-            return fail(failure_, at, q, "incorrect unicode escape sequence");
-        }
+        if (q >= end_ || text_[q] != '{') return fail(at, q, "incorrect unicode escape sequence");
         ++q;
-        if (q < end_ && text_[q] == '}') return fail(failure_, at, q + 1, "empty unicode escape");
+        if (q < end_ && text_[q] == '}') return fail(at, q + 1, "empty unicode escape");
         if (q < end_ && text_[q] == '_') {
-            return fail(failure_, at, q + 1, "invalid start of unicode escape: `_`");
+            return fail(at, q + 1, "invalid start of unicode escape: `_`");
         }
         uint32_t value = 0;
         int digits = 0;
         for (;;) {
-            if (q >= end_) return fail(failure_, at, end_, "unterminated unicode escape");
+            if (q >= end_) return fail(at, end_, "unterminated unicode escape");
             const char ch = text_[q];
             if (ch == '}') break;
             ++q;
@@ -144,106 +135,97 @@ private:
             if (digit < 0) {
                 size_t len = 0;
                 decode_utf8(text_, q - 1, &len);
-                return fail(failure_, q - 1, q - 1 + (len == 0 ? 1 : len),
+                return fail(q - 1, q - 1 + (len == 0 ? 1 : len),
                             "invalid character in unicode escape: `" + shown(text_, q - 1, len) +
                                 "`");
             }
-            if (++digits > 6) return fail(failure_, at, q, "overlong unicode escape");
+            if (++digits > 6) return fail(at, q, "overlong unicode escape");
             value = value * 16 + static_cast<uint32_t>(digit);
         }
         ++q;
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            return fail(failure_, at, q, "invalid unicode character escape");
+            return fail(at, q, "invalid unicode character escape");
         }
-        if (value == 0 && form_ == QuoteForm::CStr) return fail(failure_, at, q, kNul);
-        *c = value;
-        *pos = q;
-        return true;
+        if (value == 0 && form_ == QuoteForm::CStr) return fail(at, q, kNul);
+        return Escape{value, q, true};
     }
 
-    bool continuation(size_t* pos) {
-        size_t q = *pos + 1;
+    Escape continuation(size_t at) const {
+        size_t q = at + 1;
         while (q < end_ && (text_[q] == ' ' || text_[q] == '\t' || text_[q] == '\n' ||
                             text_[q] == '\r')) {
             ++q;
         }
-        *pos = q;
-        return true;
+        return Escape{0, q, false};
     }
 
     std::string_view text_;
     size_t end_;
     QuoteForm form_;
-    LexFailure* failure_;
 };
 
 // A character written as itself: allowed unless the form forbids it.
-bool check_plain(std::string_view text, size_t pos, size_t len, char32_t c, QuoteForm form,
-                 LexFailure* failure) {
-    if (c == kInvalidCodePoint) return fail(failure, pos, pos + 1, "invalid UTF-8");
+LexResult<Ok> check_plain(std::string_view text, size_t pos, size_t len, char32_t c,
+                          QuoteForm form) {
+    if (c == kInvalidCodePoint) return fail(pos, pos + 1, "invalid UTF-8");
     if (is_bytes(form) && c >= 0x80) {
-        return fail(failure, pos, pos + len,
+        return fail(pos, pos + len,
                     form == QuoteForm::Byte ? "non-ASCII character in byte literal"
                                             : "non-ASCII character in byte string literal");
     }
     if (is_single(form) && (c == '\'' || c == '\n' || c == '\r' || c == '\t')) {
-        return fail(failure, pos, pos + len,
+        return fail(pos, pos + len,
                     "character constant must be escaped: `" + shown(text, pos, len) + "`");
     }
-    if (c == 0 && form == QuoteForm::CStr) return fail(failure, pos, pos + 1, kNul);
-    return true;
+    if (c == 0 && form == QuoteForm::CStr) return fail(pos, pos + 1, kNul);
+    return Ok{};
 }
 
 }  // namespace
 }  // namespace escapes
 
-bool unescape(std::string_view text, size_t begin, size_t end, QuoteForm form, std::string* value,
-              size_t* units, LexFailure* failure) {
-    escapes::EscapeReader escape(text, end, form, failure);
-    *units = 0;
+LexResult<size_t> unescape(std::string_view text, size_t begin, size_t end, QuoteForm form,
+                           std::string* value) {
+    const escapes::EscapeReader escape(text, end, form);
+    size_t units = 0;
     size_t pos = begin;
     while (pos < end) {
-        char32_t c = 0;
         if (text[pos] == '\\') {
             // `\xHH` is a byte (above 0x7F only in the byte and C string forms), not a code point.
             const bool byte = pos + 1 < end && text[pos + 1] == 'x';
-            size_t counted = 0;
-            if (!escape.read(&pos, &c, &counted)) return false;
-            if (counted == 0) continue;
+            FW_TRY_ASSIGN(const escapes::Escape read, escape.read(pos));
+            pos = read.next;
+            if (!read.counts) continue;
             if (byte && value != nullptr) {
-                *value += static_cast<char>(c);
+                *value += static_cast<char>(read.value);
             } else {
-                escapes::append_utf8(value, c);
+                escapes::append_utf8(value, read.value);
             }
         } else {
             size_t len = 0;
-            c = decode_utf8(text, pos, &len);
-            if (!escapes::check_plain(text, pos, len, c, form, failure)) return false;
+            const char32_t c = decode_utf8(text, pos, &len);
+            FW_TRY(escapes::check_plain(text, pos, len, c, form));
             if (value != nullptr) value->append(text.substr(pos, len));
             pos += len;
         }
-        ++*units;
+        ++units;
     }
-    return true;
+    return units;
 }
 
-bool check_raw_content(std::string_view text, size_t begin, size_t end, QuoteForm form,
-                       LexFailure* failure) {
+LexResult<Ok> check_raw_content(std::string_view text, size_t begin, size_t end, QuoteForm form) {
     size_t pos = begin;
     while (pos < end) {
         size_t len = 0;
         const char32_t c = decode_utf8(text, pos, &len);
-        if (c == kInvalidCodePoint) return escapes::fail(failure, pos, pos + 1, "invalid UTF-8");
+        if (c == kInvalidCodePoint) return escapes::fail(pos, pos + 1, "invalid UTF-8");
         if (form == QuoteForm::ByteStr && c >= 0x80) {
-            return escapes::fail(failure, pos, pos + len,
-                                 "non-ASCII character in raw byte string literal");
+            return escapes::fail(pos, pos + len, "non-ASCII character in raw byte string literal");
         }
-        if (form == QuoteForm::CStr && c == 0) {
-            return escapes::fail(failure, pos, pos + 1, escapes::kNul);
-        }
+        if (form == QuoteForm::CStr && c == 0) return escapes::fail(pos, pos + 1, escapes::kNul);
         pos += len;
     }
-    return true;
+    return Ok{};
 }
 
 }  // namespace fw

@@ -5,17 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "token/keywords.h"
 #include "token/scan.h"
 #include "token/unicode.h"
 
 namespace fw {
 namespace lexing {
 namespace {
-
-// Raw identifiers and raw lifetimes cannot name these.
-bool cannot_be_raw(std::string_view name) {
-    return name == "self" || name == "super" || name == "crate" || name == "Self" || name == "_";
-}
 
 struct OpenGroup {
     Delimiter delimiter;
@@ -29,8 +25,8 @@ public:
     Lexer(std::string_view text, SourceMap* map) : text_(text), map_(map) {}
 
     Result<TokenStream> run() {
-        size_t bad = 0;
-        if (!is_valid_utf8(text_, &bad)) return error(bad, bad + 1, "invalid UTF-8");
+        const LexResult<Ok> utf8 = check_utf8(text_);
+        if (!utf8.ok()) return error(utf8.error());
         while (pos_ < text_.size()) FW_TRY(step());
         if (!groups_.empty()) {
             const size_t open = groups_.back().open;
@@ -94,9 +90,11 @@ private:
     }
 
     Status literal() {
-        const LiteralScan scan = scan_literal(text_, pos_);
-        if (!scan.ok()) return error(scan.failure.begin, scan.failure.end, scan.failure.message);
-        push(TokenTree::literal(text_.substr(pos_, scan.end - pos_), span(pos_, scan.end)));
+        const LexResult<LiteralScan> scanned = scan_literal(text_, pos_);
+        if (!scanned.ok()) return error(scanned.error());
+        const LiteralScan& scan = *scanned;
+        push_text(TokenTree::Kind::Literal, text_.substr(pos_, scan.end - pos_),
+                  span(pos_, scan.end));
         pos_ = scan.end;
         return Ok{};
     }
@@ -114,7 +112,7 @@ private:
     }
 
     Status ident_from(size_t end) {
-        push(TokenTree::ident(text_.substr(pos_, end - pos_), span(pos_, end)));
+        push_text(TokenTree::Kind::Ident, text_.substr(pos_, end - pos_), span(pos_, end));
         pos_ = end;
         return Ok{};
     }
@@ -224,8 +222,10 @@ private:
 
     char at(size_t pos) const { return pos < text_.size() ? text_[pos] : '\0'; }
 
-    void push(TokenTree tree) {
-        (groups_.empty() ? top_ : groups_.back().content).push(std::move(tree));
+    TokenStream& current() { return groups_.empty() ? top_ : groups_.back().content; }
+    void push(TokenTree tree) { current().push(std::move(tree)); }
+    void push_text(TokenTree::Kind kind, std::string_view text, Span span) {
+        current().push_text(kind, text, span);
     }
 
     Span span(size_t begin, size_t end) {
@@ -237,6 +237,10 @@ private:
 
     SpannedError error(size_t begin, size_t end, std::string message) {
         return SpannedError(span(begin, end), std::move(message));
+    }
+    // A failure of the text-level readers, spanned at the bytes it is about.
+    SpannedError error(const LexFailure& failure) {
+        return error(failure.begin, failure.end, failure.message);
     }
 
     std::string_view text_;
@@ -257,14 +261,14 @@ Result<TokenStream> lex(std::string_view text, SourceMap* map) {
     return lexing::Lexer(text, map).run();
 }
 
-bool lex_single_ident(std::string_view text, std::string* ident) {
+LexResult<std::string> lex_single_ident(std::string_view text) {
+    const LexFailure not_ident{0, text.size(), "expected identifier"};
     Result<TokenStream> lexed = lex(text);
-    if (!lexed.ok() || lexed->size() != 1) return false;
+    if (!lexed.ok() || lexed->size() != 1) return not_ident;
     const TokenTree& tree = (*lexed)[0];
     // The text must be the identifier alone: no whitespace or comment around it.
-    if (!tree.is_ident() || tree.text != text) return false;
-    *ident = tree.text;
-    return true;
+    if (!tree.is_ident() || tree.text != text) return not_ident;
+    return std::string(tree.text);
 }
 
 }  // namespace fw

@@ -5,12 +5,12 @@
 // and benchmarks, which need spans that map back to the source text.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <string>       // lex_single_ident's value
+#include <string_view>  // the lexed text
 
-#include "token/error.h"
-#include "token/source_map.h"
-#include "token/token.h"
+#include "token/error.h"       // Result, LexResult
+#include "token/source_map.h"  // SourceMap
+#include "token/token.h"       // TokenStream
 
 namespace fw {
 
@@ -21,8 +21,8 @@ namespace fw {
 Result<TokenStream> lex(std::string_view text, SourceMap* map = nullptr);
 
 // Parses `text` as exactly one identifier token: keywords and `_` accepted, raw when the text
-// begins with "r#" (keywords that cannot be raw, such as `r#self`, are rejected). Returns false
-// when the text is anything else.
-bool lex_single_ident(std::string_view text, std::string* ident);
+// begins with "r#" (keywords that cannot be raw, such as `r#self`, are rejected). Fails with
+// "expected identifier" when the text is anything else.
+LexResult<std::string> lex_single_ident(std::string_view text);
 
 }  // namespace fw

@@ -2,18 +2,24 @@
 // accepts it only when it is exactly one literal token, so the two never disagree.
 #include "token/literal.h"
 
-#include <utility>
+#include <string>       // string values
+#include <string_view>  // the literal texts
 
-#include "token/scan.h"
+#include "token/error.h"  // LexResult, FW_TRY
+#include "token/scan.h"   // scan_literal, unescape
 
 namespace fw {
 namespace literal_read {
 namespace {
 
-bool scan_whole(std::string_view text, LiteralScan* scan) {
-    if (text.empty() || !starts_literal(text, 0)) return false;
-    *scan = scan_literal(text, 0);
-    return scan->ok() && scan->end == text.size();
+// The text as exactly one literal token.
+LexResult<LiteralScan> scan_whole(std::string_view text) {
+    if (text.empty() || !starts_literal(text, 0)) {
+        return LexFailure{0, text.size(), "expected a literal"};
+    }
+    FW_TRY_ASSIGN(LiteralScan scan, scan_literal(text, 0));
+    if (scan.end != text.size()) return LexFailure{scan.end, text.size(), "expected one literal"};
+    return scan;
 }
 
 // A macro can make a negative number literal; its text then begins with `-`.
@@ -26,8 +32,9 @@ std::string_view unsigned_part(std::string_view text) {
 
 LiteralKind literal_kind(std::string_view text) {
     const std::string_view body = literal_read::unsigned_part(text);
-    LiteralScan scan;
-    if (!literal_read::scan_whole(body, &scan)) return LiteralKind::Invalid;
+    const LexResult<LiteralScan> scanned = literal_read::scan_whole(body);
+    if (!scanned.ok()) return LiteralKind::Invalid;
+    const LiteralScan& scan = *scanned;
     LiteralKind kind = scan.kind;
     // `1f32` is a float written without a point.
     const std::string_view suffix = body.substr(scan.suffix);
@@ -40,37 +47,30 @@ LiteralKind literal_kind(std::string_view text) {
 
 std::string_view literal_suffix(std::string_view text) {
     const std::string_view body = literal_read::unsigned_part(text);
-    LiteralScan scan;
-    if (!literal_read::scan_whole(body, &scan)) return {};
-    return body.substr(scan.suffix);
+    const LexResult<LiteralScan> scan = literal_read::scan_whole(body);
+    if (!scan.ok()) return {};
+    return body.substr(scan->suffix);
 }
 
-bool string_literal_value(std::string_view text, std::string* value) {
-    LiteralScan scan;
-    if (!literal_read::scan_whole(text, &scan) || scan.kind != LiteralKind::Str) return false;
-    std::string out;
+LexResult<std::string> string_literal_value(std::string_view text) {
+    FW_TRY_ASSIGN(const LiteralScan scan, literal_read::scan_whole(text));
+    if (scan.kind != LiteralKind::Str) return LexFailure{0, text.size(), "expected string literal"};
     if (scan.raw) {
-        out = text.substr(scan.content_begin, scan.content_end - scan.content_begin);
-    } else {
-        size_t units = 0;
-        LexFailure failure;
-        if (!unescape(text, scan.content_begin, scan.content_end, QuoteForm::Str, &out, &units,
-                      &failure)) {
-            return false;
-        }
+        return std::string(text.substr(scan.content_begin, scan.content_end - scan.content_begin));
     }
-    *value = std::move(out);
-    return true;
+    std::string value;
+    FW_TRY(unescape(text, scan.content_begin, scan.content_end, QuoteForm::Str, &value));
+    return value;
 }
 
-// Mirrors reading the digits as a u32: a sign or a base prefix is an invalid digit.
-IndexParse parse_index_literal(std::string_view text, uint32_t* value) {
-    LiteralScan scan;
-    if (text.starts_with('-') || !literal_read::scan_whole(text, &scan) ||
-        scan.kind != LiteralKind::Int) {
-        return IndexParse::InvalidDigit;
-    }
-    if (scan.suffix != scan.end) return IndexParse::Suffixed;
+// Mirrors reading the digits as a u32: a sign is an invalid digit, a base prefix sets the base.
+LexResult<uint32_t> parse_index_literal(std::string_view text) {
+    const LexFailure invalid_digit{0, text.size(), "invalid digit found in string"};
+    if (text.starts_with('-')) return invalid_digit;
+    const LexResult<LiteralScan> scanned = literal_read::scan_whole(text);
+    if (!scanned.ok() || scanned->kind != LiteralKind::Int) return invalid_digit;
+    const LiteralScan& scan = *scanned;
+    if (scan.suffix != scan.end) return LexFailure{0, text.size(), "expected unsuffixed integer"};
     // The value counts, whatever base it is written in: `0x1` is index 1.
     const std::string_view digits = scan.base == 10 ? text : text.substr(2);
     uint64_t n = 0;
@@ -79,12 +79,13 @@ IndexParse parse_index_literal(std::string_view text, uint32_t* value) {
         const uint64_t digit = c <= '9' ? static_cast<uint64_t>(c - '0')
                                : c <= 'F' ? static_cast<uint64_t>(c - 'A' + 10)
                                           : static_cast<uint64_t>(c - 'a' + 10);
-        if (digit >= scan.base) return IndexParse::InvalidDigit;
+        if (digit >= scan.base) return invalid_digit;
         n = n * scan.base + digit;
-        if (n > UINT32_MAX) return IndexParse::TooLarge;
+        if (n > UINT32_MAX) {
+            return LexFailure{0, text.size(), "number too large to fit in target type"};
+        }
     }
-    *value = static_cast<uint32_t>(n);
-    return IndexParse::Ok;
+    return static_cast<uint32_t>(n);
 }
 
 }  // namespace fw

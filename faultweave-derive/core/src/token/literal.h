@@ -1,9 +1,11 @@
 // Reading literal tokens: what kind a literal is, and the value of a string literal or an integer.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include <cstdint>      // uint8_t, uint32_t
+#include <string>       // string values
+#include <string_view>  // the literal texts
+
+#include "token/error.h"  // LexResult
 
 namespace fw {
 
@@ -25,15 +27,14 @@ LiteralKind literal_kind(std::string_view text);
 // closing quote).
 std::string_view literal_suffix(std::string_view text);
 
-// The value of a string literal (plain or raw), escapes resolved. False when `text` is not a
+// The value of a string literal (plain or raw), escapes resolved; fails when `text` is not a
 // well-formed string literal.
-bool string_literal_value(std::string_view text, std::string* value);
+LexResult<std::string> string_literal_value(std::string_view text);
 
-// The value of an unsuffixed decimal digit string that fits 32 bits (leading zeros and `_`
-// separators allowed as the lexer accepts them in an integer literal).
-enum class IndexParse : uint8_t { Ok, Suffixed, TooLarge, InvalidDigit };
-// Reads an integer literal's text as a field index: no suffix, no sign, value within u32.
-// "-1" gives InvalidDigit, "0u8" Suffixed, "4294967296" TooLarge; `0x1f`, `0o7`, `0b101` are read in their base.
-IndexParse parse_index_literal(std::string_view text, uint32_t* value);
+// Reads an integer literal's text as a field index, the way the digits of an unsuffixed u32 are
+// read: no suffix ("expected unsuffixed integer"), no sign ("-1": "invalid digit found in
+// string"), a value within u32 ("number too large to fit in target type"), in any base the lexer
+// accepts (`0x1f`, `0o7` and `0b101` are read in theirs), with leading zeros and `_` separators.
+LexResult<uint32_t> parse_index_literal(std::string_view text);
 
 }  // namespace fw

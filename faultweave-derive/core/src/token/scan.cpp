@@ -1,10 +1,12 @@
 // The shapes of literal tokens: numbers (with bases, fractions, exponents), quoted and raw
 // string forms, character and byte literals, each with an optional suffix. The boundaries follow
 // the compiler's lexer, so `1..2` is `1`, `..`, `2` and `1.foo` is `1`, `.`, `foo`.
-#include <string>
-#include <string_view>
-
 #include "token/scan.h"
+
+#include <string>       // the messages
+#include <string_view>  // the scanned text
+#include <utility>      // std::move
+
 #include "token/unicode.h"
 
 namespace fw {
@@ -22,9 +24,8 @@ bool starts_ident(std::string_view text, size_t pos) {
     return is_ident_start(decode_utf8(text, pos, &len));
 }
 
-LiteralScan failed(LiteralScan scan, size_t begin, size_t end, std::string message) {
-    scan.failure = LexFailure{begin, end, std::move(message)};
-    return scan;
+LexFailure failed(size_t begin, size_t end, std::string message) {
+    return LexFailure{begin, end, std::move(message)};
 }
 
 LiteralScan finish(LiteralScan scan, std::string_view text, size_t after) {
@@ -62,7 +63,7 @@ class NumberScanner {
 public:
     NumberScanner(std::string_view text, size_t start) : text_(text), start_(start), p_(start) {}
 
-    LiteralScan run() {
+    LexResult<LiteralScan> run() {
         LiteralScan scan;
         scan.kind = LiteralKind::Int;
         const bool empty_int = !integer_part();
@@ -70,18 +71,18 @@ public:
         if (!empty_int) fraction_and_exponent(&scan, &empty_exponent);
         scan.base = base_;
         scan = finish(scan, text_, p_);
-        if (empty_int) return failed(scan, start_, scan.end, "no valid digits found for number");
+        if (empty_int) return failed(start_, scan.end, "no valid digits found for number");
         if (scan.kind == LiteralKind::Float && base_ != 10) {
-            return failed(scan, start_, scan.end, std::string(base_name()) +
-                                                      " float literal is not supported");
+            return failed(start_, scan.end,
+                          std::string(base_name()) + " float literal is not supported");
         }
         if (empty_exponent) {
-            return failed(scan, start_, scan.end, "expected at least one digit in exponent");
+            return failed(start_, scan.end, "expected at least one digit in exponent");
         }
         if (base_ == 2 || base_ == 8) {
             for (size_t i = start_ + 2; i < scan.suffix; ++i) {
                 if (text_[i] != '_' && text_[i] - '0' >= base_) {
-                    return failed(scan, i, i + 1,
+                    return failed(i, i + 1,
                                   "invalid digit for a base " + std::to_string(base_) + " literal");
                 }
             }
@@ -164,38 +165,34 @@ private:
 
 // Checks the escapes and, for a character or byte literal, that it holds exactly one unit; such
 // an error covers the literal [whole_begin, whole_end).
-LiteralScan check_content(LiteralScan scan, std::string_view text, QuoteForm form,
-                          size_t whole_begin, size_t whole_end) {
-    size_t units = 0;
-    if (!unescape(text, scan.content_begin, scan.content_end, form, nullptr, &units,
-                  &scan.failure)) {
-        return scan;
-    }
-    if (form != QuoteForm::Char && form != QuoteForm::Byte) return scan;
+LexResult<Ok> check_content(const LiteralScan& scan, std::string_view text, QuoteForm form,
+                            size_t whole_begin, size_t whole_end) {
+    FW_TRY_ASSIGN(const size_t units,
+                  unescape(text, scan.content_begin, scan.content_end, form, nullptr));
+    if (form != QuoteForm::Char && form != QuoteForm::Byte) return Ok{};
     const bool byte = form == QuoteForm::Byte;
     if (units == 0) {
-        return failed(scan, whole_begin, whole_end,
+        return failed(whole_begin, whole_end,
                       byte ? "empty byte literal" : "empty character literal");
     }
     if (units > 1) {
-        return failed(scan, whole_begin, whole_end,
+        return failed(whole_begin, whole_end,
                       byte ? "byte literal may only contain one byte"
                            : "character literal may only contain one codepoint");
     }
-    return scan;
+    return Ok{};
 }
 
 // `"..."`, `b"..."`, `c"..."`; `quote` is the offset of the opening quote.
-LiteralScan quoted(std::string_view text, size_t start, size_t quote, QuoteForm form) {
+LexResult<LiteralScan> quoted(std::string_view text, size_t start, size_t quote, QuoteForm form) {
     LiteralScan scan;
     scan.kind = kind_of(form);
     size_t p = quote + 1;
     while (p < text.size() && text[p] != '"') p += text[p] == '\\' ? 2 : 1;
-    if (p >= text.size()) return failed(scan, start, quote + 1, unterminated(form, false));
+    if (p >= text.size()) return failed(start, quote + 1, unterminated(form, false));
     scan.content_begin = quote + 1;
     scan.content_end = p;
-    scan = check_content(scan, text, form, start, p + 1);
-    if (!scan.ok()) return scan;
+    FW_TRY(check_content(scan, text, form, start, p + 1));
     return finish(scan, text, p + 1);
 }
 
@@ -217,22 +214,19 @@ size_t closing_single_quote(std::string_view text, size_t quote) {
 }
 
 // `'c'` and `b'c'`.
-LiteralScan single(std::string_view text, size_t start, size_t quote, QuoteForm form) {
+LexResult<LiteralScan> single(std::string_view text, size_t start, size_t quote, QuoteForm form) {
     LiteralScan scan;
     scan.kind = kind_of(form);
     const size_t close = closing_single_quote(text, quote);
-    if (close == std::string_view::npos) {
-        return failed(scan, start, quote + 1, unterminated(form, false));
-    }
+    if (close == std::string_view::npos) return failed(start, quote + 1, unterminated(form, false));
     scan.content_begin = quote + 1;
     scan.content_end = close;
-    scan = check_content(scan, text, form, start, close + 1);
-    if (!scan.ok()) return scan;
+    FW_TRY(check_content(scan, text, form, start, close + 1));
     return finish(scan, text, close + 1);
 }
 
 // `r#"..."#` and its byte and C forms; `hashes` is the offset just after the `r`.
-LiteralScan raw(std::string_view text, size_t start, size_t hashes, QuoteForm form) {
+LexResult<LiteralScan> raw(std::string_view text, size_t start, size_t hashes, QuoteForm form) {
     LiteralScan scan;
     scan.kind = kind_of(form);
     scan.raw = true;
@@ -240,26 +234,24 @@ LiteralScan raw(std::string_view text, size_t start, size_t hashes, QuoteForm fo
     while (at(text, p) == '#') ++p;
     const size_t count = p - hashes;
     if (count > 255) {
-        return failed(
-            scan, start, p,
-            "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
+        return failed(start, p,
+                      "too many `#` symbols: raw strings may be delimited by up to 255 `#` "
+                      "symbols");
     }
-    if (p >= text.size()) return failed(scan, start, p, unterminated(form, true));
+    if (p >= text.size()) return failed(start, p, unterminated(form, true));
     if (text[p] != '"') {
         size_t len = 0;
         decode_utf8(text, p, &len);
-        return failed(scan, p, p + len,
+        return failed(p, p + len,
                       "found invalid character; only `#` is allowed in raw string delimitation: " +
                           std::string(text.substr(p, len)));
     }
     const std::string closing = "\"" + std::string(count, '#');
     const size_t close = text.find(closing, p + 1);
-    if (close == std::string_view::npos) {
-        return failed(scan, start, p + 1, unterminated(form, true));
-    }
+    if (close == std::string_view::npos) return failed(start, p + 1, unterminated(form, true));
     scan.content_begin = p + 1;
     scan.content_end = close;
-    if (!check_raw_content(text, scan.content_begin, close, form, &scan.failure)) return scan;
+    FW_TRY(check_raw_content(text, scan.content_begin, close, form));
     return finish(scan, text, close + closing.size());
 }
 
@@ -290,7 +282,7 @@ bool starts_literal(std::string_view text, size_t pos) {
     }
 }
 
-LiteralScan scan_literal(std::string_view text, size_t pos) {
+LexResult<LiteralScan> scan_literal(std::string_view text, size_t pos) {
     using literal_scan::at;
     const char next = at(text, pos + 1);
     switch (at(text, pos)) {
@@ -312,7 +304,7 @@ LiteralScan scan_literal(std::string_view text, size_t pos) {
             }
             break;
     }
-    return literal_scan::failed(LiteralScan{}, pos, pos + 1, "expected a literal");
+    return literal_scan::failed(pos, pos + 1, "expected a literal");
 }
 
 }  // namespace fw

@@ -3,21 +3,15 @@
 // text by scanning it again, so both always agree on what a literal is.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include <cstddef>      // size_t
+#include <cstdint>      // uint8_t
+#include <string>       // the resolved value of a quoted literal
+#include <string_view>  // the scanned text
 
-#include "token/literal.h"
+#include "token/error.h"    // LexResult, LexFailure
+#include "token/literal.h"  // LiteralKind
 
 namespace fw {
-
-// A lexical error: a message and the bytes [begin, end) of the text it is about.
-struct LexFailure {
-    size_t begin = 0;
-    size_t end = 0;
-    std::string message;
-};
 
 // The shape of one scanned literal; offsets are into the scanned text.
 struct LiteralScan {
@@ -28,9 +22,6 @@ struct LiteralScan {
     size_t content_end = 0;
     bool raw = false;
     uint8_t base = 10;  // numbers: 2, 8, 10 or 16
-    LexFailure failure;  // an empty message on success
-
-    bool ok() const { return failure.message.empty(); }
 };
 
 // Whether a literal token (a number, a quoted form or a prefixed one such as `b"`, `br#"`, `c"`,
@@ -39,21 +30,19 @@ struct LiteralScan {
 bool starts_literal(std::string_view text, size_t pos);
 
 // Scans the literal that begins at text[pos] (where starts_literal holds) with its suffix.
-LiteralScan scan_literal(std::string_view text, size_t pos);
+LexResult<LiteralScan> scan_literal(std::string_view text, size_t pos);
 
 enum class QuoteForm : uint8_t { Str, ByteStr, CStr, Char, Byte };
 
 // Reads the content text[begin, end) of a quoted literal of `form`: resolves its escapes,
-// appending the value to `*value` when given, and counts its characters (bytes for the byte
-// forms) in `*units`. False, with `*failure` filled, on a malformed escape or a character the
-// form does not allow.
-bool unescape(std::string_view text, size_t begin, size_t end, QuoteForm form, std::string* value,
-              size_t* units, LexFailure* failure);
+// appending the value to `*value` when given, and returns how many characters it holds (bytes
+// for the byte forms). Fails on a malformed escape or a character the form does not allow.
+LexResult<size_t> unescape(std::string_view text, size_t begin, size_t end, QuoteForm form,
+                           std::string* value);
 
 // Checks the content of a raw literal, which has no escapes: byte strings hold ASCII only and
 // C strings no NUL.
-bool check_raw_content(std::string_view text, size_t begin, size_t end, QuoteForm form,
-                       LexFailure* failure);
+LexResult<Ok> check_raw_content(std::string_view text, size_t begin, size_t end, QuoteForm form);
 
 // Where the identifier that begins at text[pos] ends (pos itself when none begins there).
 size_t scan_ident_chars(std::string_view text, size_t pos);

@@ -7,7 +7,7 @@
 #include <string_view>  // covered()
 #include <vector>       // the ranges
 
-#include "token/token.h"
+#include "token/token.h"  // Span
 
 namespace fw {
 
@@ -25,8 +25,9 @@ public:
 
     const std::string& text() const { return text_; }
     Span add(ByteRange range);
-    bool knows(Span span) const { return span.id < ranges_.size(); }
-    ByteRange range(Span span) const { return ranges_.at(span.id); }
+    // A located span counts as the input span it is located at.
+    bool knows(Span span) const { return span.location().id < ranges_.size(); }
+    ByteRange range(Span span) const { return ranges_.at(span.location().id); }
     // The source text from the start of `start` to the end of `end`; "<call_site>" when either is
     // not a span of this text.
     std::string_view covered(Span start, Span end) const;

@@ -2,8 +2,11 @@
 // from, and canonical printing.
 #include "token/token.h"
 
-#include <utility>
+#include <cstring>  // memcpy
+#include <new>      // operator new for text blocks
+#include <utility>  // std::move
 
+#include "token/error.h"  // internal_error
 #include "token/unicode.h"
 
 namespace fw {
@@ -86,12 +89,57 @@ void append_hex_escape(std::string& out, unsigned value) {
 }  // namespace
 }  // namespace token_print
 
-TokenTree TokenTree::ident(std::string_view text, Span span) {
+namespace token_text {
+namespace {
+
+// A stream's first block holds what a few dozen tokens need; later ones double up to a size
+// where one more allocation per block no longer matters.
+constexpr size_t kFirstBlock = 256;
+constexpr size_t kLargestBlock = 16384;
+
+// A tree of `kind` whose text is a copy of `text` in `block`.
+TokenTree text_tree(TokenTree::Kind kind, std::string_view text, Span span,
+                    const TextBlock& block) {
     TokenTree tree;
-    tree.kind = Kind::Ident;
+    tree.kind = kind;
     tree.span = span;
-    tree.text = std::string(text);
+    tree.text = block.add(text);
+    tree.text_block = block;
     return tree;
+}
+
+// A tree that owns a block of its own, just large enough.
+TokenTree lone_text_tree(TokenTree::Kind kind, std::string_view text, Span span) {
+    return text_tree(kind, text, span, TextBlock::make(text.size()));
+}
+
+}  // namespace
+}  // namespace token_text
+
+TextBlock TextBlock::make(size_t capacity) {
+    TextBlock block;
+    block.block_ = ::new (::operator new(sizeof(Header) + capacity)) Header{1, 0, capacity};
+    return block;
+}
+
+void TextBlock::release() noexcept {
+    if (block_ && --block_->count == 0) {
+        block_->~Header();
+        ::operator delete(block_);
+    }
+    block_ = nullptr;
+}
+
+std::string_view TextBlock::add(std::string_view text) const {
+    if (text.size() > room()) internal_error("internal error: token text block overflow");
+    char* at = bytes() + block_->used;
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    block_->used += text.size();
+    return std::string_view(at, text.size());
+}
+
+TokenTree TokenTree::ident(std::string_view text, Span span) {
+    return token_text::lone_text_tree(Kind::Ident, text, span);
 }
 
 TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
@@ -104,11 +152,7 @@ TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
 }
 
 TokenTree TokenTree::literal(std::string_view text, Span span) {
-    TokenTree tree;
-    tree.kind = Kind::Literal;
-    tree.span = span;
-    tree.text = std::string(text);
-    return tree;
+    return token_text::lone_text_tree(Kind::Literal, text, span);
 }
 
 TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
@@ -118,7 +162,7 @@ TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
     tree.open = span;
     tree.close = span;
     tree.delimiter = delimiter;
-    tree.stream = std::make_shared<const TokenStream>(std::move(stream));
+    tree.stream = Shared<TokenStream>::make(std::move(stream));
     return tree;
 }
 
@@ -127,13 +171,24 @@ TokenStream& TokenStream::push(TokenTree tree) {
     return *this;
 }
 
+TokenStream& TokenStream::push_text(TokenTree::Kind kind, std::string_view text, Span span) {
+    if (!block_ || block_.room() < text.size()) {
+        const size_t previous = 2 * block_.capacity();
+        size_t capacity = previous < token_text::kFirstBlock ? token_text::kFirstBlock : previous;
+        if (capacity > token_text::kLargestBlock) capacity = token_text::kLargestBlock;
+        if (capacity < text.size()) capacity = text.size();
+        block_ = TextBlock::make(capacity);
+    }
+    return push(token_text::text_tree(kind, text, span, block_));
+}
+
 TokenStream& TokenStream::append(const TokenStream& other) {
     trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
     return *this;
 }
 
 TokenStream& TokenStream::ident(std::string_view text, Span span) {
-    return push(TokenTree::ident(text, span));
+    return push_text(TokenTree::Kind::Ident, text, span);
 }
 
 TokenStream& TokenStream::punct(std::string_view op, Span span) {
@@ -145,19 +200,19 @@ TokenStream& TokenStream::punct(std::string_view op, Span span) {
 
 TokenStream& TokenStream::lifetime(std::string_view name, Span span) {
     push(TokenTree::punct('\'', Spacing::Joint, span));
-    return push(TokenTree::ident(name, span));
+    return push_text(TokenTree::Kind::Ident, name, span);
 }
 
 TokenStream& TokenStream::literal(std::string_view text, Span span) {
-    return push(TokenTree::literal(text, span));
+    return push_text(TokenTree::Kind::Literal, text, span);
 }
 
 TokenStream& TokenStream::string_literal(std::string_view value, Span span) {
-    return push(TokenTree::literal(quote_string(value), span));
+    return push_text(TokenTree::Kind::Literal, quote_string(value), span);
 }
 
 TokenStream& TokenStream::integer(uint64_t value, Span span) {
-    return push(TokenTree::literal(std::to_string(value), span));
+    return push_text(TokenTree::Kind::Literal, std::to_string(value), span);
 }
 
 TokenStream& TokenStream::group(Delimiter delimiter, TokenStream content, Span span) {

@@ -2,12 +2,14 @@
 // appending operations that generated code is built from.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstddef>      // size_t
+#include <cstdint>      // uint8_t, uint32_t, uint64_t
+#include <string>       // to_string, quote_string
+#include <string_view>  // the builder's arguments
+#include <utility>      // std::move
+#include <vector>       // TokenStream::trees_
+
+#include "token/shared.h"  // Shared, for group contents
 
 namespace fw {
 
@@ -20,9 +22,23 @@ struct Span {
     static constexpr uint32_t kCallSite = 0xFFFFFFFFu;
     static constexpr uint32_t kMixedSite = 0xFFFFFFFEu;
 
+    // Set on an input span's index: call-site hygiene, located at that input span. For names the
+    // derive introduces (bindings, `self`) and their uses, which must resolve against each other
+    // wherever the input's tokens came from, while diagnostics still point at the user's tokens.
+    static constexpr uint32_t kLocatedBit = 0x80000000u;
+    // Input spans are indexes below this, so that a located one never meets the reserved sites.
+    static constexpr uint32_t kMaxInputSpans = 0x7FFFFFFEu;
+
     static constexpr Span call_site() { return Span{kCallSite}; }
     static constexpr Span mixed_site() { return Span{kMixedSite}; }
+    // The two reserved sites stay themselves.
+    static constexpr Span located_at(Span at) {
+        return at.id >= kMixedSite ? at : Span{at.id | kLocatedBit};
+    }
     constexpr bool is_call_site() const { return id == kCallSite; }
+    constexpr bool is_located() const { return id < kMixedSite && (id & kLocatedBit) != 0; }
+    // Where diagnostics at this span point: the input span of a located one, else itself.
+    constexpr Span location() const { return is_located() ? Span{id & ~kLocatedBit} : *this; }
     friend constexpr bool operator==(Span a, Span b) { return a.id == b.id; }
 };
 
@@ -31,28 +47,78 @@ enum class Spacing : uint8_t { Alone, Joint };
 
 class TokenStream;
 
+// A handle to a block of token text, shared by the trees whose text lies in it. A block only
+// grows, into the room it was made with, so a view of its bytes stays valid for as long as a tree
+// holds the block. One allocation holds the count, the bookkeeping and the bytes; the count is a
+// plain integer for the reason given in token/shared.h.
+class TextBlock {
+public:
+    TextBlock() = default;  // no block
+    static TextBlock make(size_t capacity);
+    TextBlock(const TextBlock& other) noexcept : block_(other.block_) {
+        if (block_) ++block_->count;
+    }
+    TextBlock(TextBlock&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    TextBlock& operator=(const TextBlock& other) noexcept {
+        TextBlock copy(other);
+        return *this = std::move(copy);
+    }
+    TextBlock& operator=(TextBlock&& other) noexcept {
+        if (this != &other) {
+            release();
+            block_ = other.block_;
+            other.block_ = nullptr;
+        }
+        return *this;
+    }
+    ~TextBlock() { release(); }
+
+    explicit operator bool() const { return block_ != nullptr; }
+    size_t capacity() const { return block_ ? block_->capacity : 0; }
+    size_t room() const { return block_ ? block_->capacity - block_->used : 0; }
+    // Copies `text` in (it must fit) and returns the copy.
+    std::string_view add(std::string_view text) const;
+
+private:
+    struct Header {
+        size_t count;
+        size_t used;
+        size_t capacity;
+    };
+    char* bytes() const { return reinterpret_cast<char*>(block_ + 1); }
+    void release() noexcept;
+
+    Header* block_ = nullptr;
+};
+
 // One token tree. A flat record rather than a class hierarchy: every tree has a kind and a span,
-// the other fields are meaningful for their kind only.
+// the other fields are meaningful for their kind only. Copying a tree copies no text and no group
+// content: both are shared storage that the tree holds.
 struct TokenTree {
     enum class Kind : uint8_t { Group, Ident, Punct, Literal };
 
     Kind kind = Kind::Ident;
-    Span span;  // for a group: the span of the whole group, delimiters included
-
-    // Ident: the identifier text, `r#` kept for raw identifiers.
-    // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
-    std::string text;
-
     // Punct.
     char ch = 0;
     Spacing spacing = Spacing::Alone;
-
     // Group.
     Delimiter delimiter = Delimiter::None;
-    Span open;
-    Span close;
-    std::shared_ptr<const TokenStream> stream;  // never null for a group
 
+    Span span;  // for a group: the span of the whole group, delimiters included
+    Span open;  // group: the spans of the delimiters
+    Span close;
+
+    // Ident: the identifier text, `r#` kept for raw identifiers.
+    // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
+    // The bytes lie in `text_block`.
+    std::string_view text;
+    TextBlock text_block;
+
+    // Group.
+    Shared<TokenStream> stream;  // never null for a group
+
+    // A lone ident or literal gets a text block of its own; a stream's builder methods put the
+    // text of the trees they make in the stream's shared blocks instead.
     static TokenTree ident(std::string_view text, Span span = Span::call_site());
     static TokenTree punct(char ch, Spacing spacing, Span span = Span::call_site());
     static TokenTree literal(std::string_view text, Span span = Span::call_site());
@@ -68,6 +134,13 @@ struct TokenTree {
     bool is_group(Delimiter d) const { return kind == Kind::Group && delimiter == d; }
     const TokenStream& content() const { return *stream; }
 };
+
+// The record is copied and moved more than anything else in the core; its size is a decision:
+// four bytes of kind, character, spacing and delimiter, three spans, the text's view and two
+// handles (48 bytes on a 64-bit host).
+static_assert(sizeof(TokenTree) == 4 + 3 * sizeof(Span) + sizeof(std::string_view) +
+                                       2 * sizeof(void*),
+              "a token record holds no more than its fields");
 
 // An ordered sequence of token trees. Copying copies the top-level records; group contents are
 // shared immutable storage, so copies stay cheap however deep the nesting.
@@ -87,6 +160,8 @@ public:
     const std::vector<TokenTree>& trees() const { return trees_; }
 
     TokenStream& push(TokenTree tree);
+    // Like push, for an ident or literal whose text this stream copies into its own text block.
+    TokenStream& push_text(TokenTree::Kind kind, std::string_view text, Span span);
     TokenStream& append(const TokenStream& other);
 
     // An identifier; raw when the text begins with "r#".
@@ -121,6 +196,9 @@ public:
 
 private:
     std::vector<TokenTree> trees_;
+    // Where the text of the trees this stream makes goes, until it is full. Shared with those
+    // trees, so the stream can be copied or dropped while they live on elsewhere.
+    TextBlock block_;
 };
 
 // Printing one tree on its own, by the same rules.

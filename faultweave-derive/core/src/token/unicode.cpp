@@ -94,17 +94,16 @@ char32_t decode_utf8(std::string_view text, size_t pos, size_t* len) {
     return c;
 }
 
-bool is_valid_utf8(std::string_view text, size_t* bad) {
+LexResult<Ok> check_utf8(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t len = 0;
         if (decode_utf8(text, pos, &len) == kInvalidCodePoint) {
-            if (bad != nullptr) *bad = pos;
-            return false;
+            return LexFailure{pos, pos + 1, "invalid UTF-8"};
         }
         pos += len;
     }
-    return true;
+    return Ok{};
 }
 
 bool is_ident_start(char32_t c) {

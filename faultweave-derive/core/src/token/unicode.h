@@ -3,8 +3,10 @@
 // decoder.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
+#include <cstddef>      // size_t
+#include <string_view>  // the decoded text
+
+#include "token/error.h"  // LexResult
 
 namespace fw {
 
@@ -16,9 +18,9 @@ inline constexpr char32_t kInvalidCodePoint = 0xFFFFFFFFu;
 // `*len` = 1 (0 at the end of the text).
 char32_t decode_utf8(std::string_view text, size_t pos, size_t* len);
 
-// Whether the whole text is well-formed UTF-8; on failure `*bad` (when given) is the offset of
-// the first byte that does not start a well-formed sequence.
-bool is_valid_utf8(std::string_view text, size_t* bad = nullptr);
+// Whether the whole text is well-formed UTF-8; fails with "invalid UTF-8" at the first byte that
+// does not start a well-formed sequence.
+LexResult<Ok> check_utf8(std::string_view text);
 
 // Identifier characters. ASCII follows the grammar exactly; beyond ASCII these approximate the
 // Unicode XID properties by exclusion: every code point is taken as a letter except whitespace,
