@@ -1,11 +1,13 @@
 //! Compiles the C++ core (every `.cpp` under `core/src`) into a static library linked into the
 //! derive. This runs in every user's clean build, so it is tuned for build time.
 //!
-//! `cc` only finds the compiler (honouring `CXX`, `CXXFLAGS` and the target) and archives the
-//! objects; the compiles themselves run on plain threads, so the build needs no job-server crate
-//! (and none of its dependencies built first), yet takes a token of cargo's job server for each
-//! compile beyond the first, reading the pipe cargo passes down. The sources are spread over generated unity files
-//! (each `#include`s a share of them), balanced by the measured cost of each file in
+//! A derive runs inside the compiler, so this library is always built for the host. The script
+//! finds the host's C++ compiler and archiver itself, from the variables C and C++ build scripts
+//! conventionally read (`CXX`, `CXXFLAGS`, `AR`, `CXXSTDLIB`, each also per target and with a
+//! `HOST_` prefix), and needs no build dependency: nothing has to be built before it can start.
+//! The compiles run on plain threads, yet take a token of cargo's job server for each compile
+//! beyond the first, reading the pipe cargo passes down. The sources are spread over generated
+//! unity files (each `#include`s a share of them), balanced by the measured cost of each file in
 //! `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost --write`), as many as
 //! lower the longest unit's time, never more than cargo's `NUM_JOBS`. Sources that cannot share
 //! a translation unit (two files defining the same internal helper) still build, one file at a
@@ -37,7 +39,6 @@ fn compile_core() {
     // A directory makes cargo watch every file below it, so new sources and headers count too.
     println!("cargo:rerun-if-changed={}", CORE_SRC);
     println!("cargo:rerun-if-changed={}", COST_TABLE);
-    watch_compiler_variables();
 
     let src = PathBuf::from(CORE_SRC);
     let mut sources = Vec::new();
@@ -49,56 +50,118 @@ fn compile_core() {
     let jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()).unwrap_or(1);
     let costs = CostTable::read(Path::new(COST_TABLE));
     let units = write_unity_files(&sources, &costs, jobs, &out_dir);
-    let build = base_build(&src);
-    let objects = match compile_all(&build, &units, jobs, &out_dir) {
+    let toolchain = Toolchain::find(&src);
+    let objects = match compile_all(&toolchain, &units, jobs, &out_dir) {
         Ok(objects) => objects,
         Err(error) => {
-            explain_compiler_failure(&build, &out_dir);
+            explain_compiler_failure(&toolchain, &out_dir);
             println!(
                 "cargo:warning=the C++ core does not build as unity files; compiling its files \
                  one by one"
             );
             let here = env::current_dir().expect("current directory");
             let files: Vec<PathBuf> = sources.iter().map(|source| here.join(source)).collect();
-            compile_all(&build, &files, jobs, &out_dir).unwrap_or_else(|again| {
+            compile_all(&toolchain, &files, jobs, &out_dir).unwrap_or_else(|again| {
                 panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
             })
         }
     };
-    let mut archive = base_build(&src);
-    for object in &objects {
-        archive.object(object);
-    }
-    // No sources left to compile: `cc` archives the objects with the target's archiver and tells
-    // cargo to link the library and the C++ standard library.
-    archive.compile(LIBRARY);
+    toolchain.archive(&objects, &out_dir);
 }
 
-/// The variables through which `cc` picks the compiler, its flags and the archiver, in each
-/// spelling it reads (plain, per target, for the host or the target).
-fn watch_compiler_variables() {
-    let target = env::var("TARGET").unwrap_or_default();
-    let host = env::var("HOST").unwrap_or_default();
-    let kind = if target == host { "HOST" } else { "TARGET" };
-    for var in ["CXX", "CXXFLAGS", "AR", "ARFLAGS"] {
+/// The host's C++ compiler with the flags every core compile takes, its archiver, and the C++
+/// standard library to link.
+struct Toolchain {
+    compiler: Vec<String>,
+    archiver: Vec<String>,
+    stdlib: Option<String>,
+}
+
+impl Toolchain {
+    fn find(src: &Path) -> Toolchain {
+        let target = env::var("TARGET").unwrap_or_default();
+        let mut compiler = tool_words("CXX", &target, "c++");
+        compiler.extend(
+            [
+                "-std=c++20",
+                &format!("-O{}", OPT_LEVEL),
+                // Linked into the derive, a shared library the compiler loads.
+                "-fPIC",
+                // Lets the linker drop what the derive never calls.
+                "-ffunction-sections",
+                "-fdata-sections",
+                // The core is kept warning-free by the CMake build; users need not see warnings.
+                "-w",
+            ]
+            .map(String::from),
+        );
+        compiler.push(format!("-I{}", src.display()));
+        // The user's flags come last, so that they win.
+        compiler.extend(tool_words("CXXFLAGS", &target, ""));
+        let archiver = tool_words("AR", &target, "ar");
+        let stdlib = match tool_var("CXXSTDLIB", &target) {
+            Some(name) if name.is_empty() => None,
+            Some(name) => Some(name),
+            None if target.contains("apple") || target.contains("bsd") => Some("c++".into()),
+            None => Some("stdc++".into()),
+        };
+        Toolchain { compiler, archiver, stdlib }
+    }
+
+    fn compile_command(&self) -> Command {
+        let mut command = Command::new(&self.compiler[0]);
+        command.args(&self.compiler[1..]);
+        command
+    }
+
+    fn compiler_name(&self) -> &str {
+        &self.compiler[0]
+    }
+
+    /// Archives the objects into the static library and tells cargo to link it, and the C++
+    /// standard library after it.
+    fn archive(&self, objects: &[PathBuf], out_dir: &Path) {
+        let library = out_dir.join(format!("lib{}.a", LIBRARY));
+        // `ar` adds to an existing archive: start afresh so that no stale object stays in it.
+        let _ = fs::remove_file(&library);
+        let mut command = Command::new(&self.archiver[0]);
+        command.args(&self.archiver[1..]).arg("crs").arg(&library).args(objects);
+        if let Err(error) = run(command) {
+            panic!("cannot archive the C++ core with `{}`: {}", self.archiver.join(" "), error);
+        }
+        println!("cargo:rustc-link-search=native={}", out_dir.display());
+        println!("cargo:rustc-link-lib=static={}", LIBRARY);
+        if let Some(stdlib) = &self.stdlib {
+            println!("cargo:rustc-link-lib={}", stdlib);
+        }
+    }
+}
+
+/// The variables a C++ build script conventionally reads for a tool, most specific first:
+/// `NAME_<target>`, `NAME_<target with underscores>`, `HOST_NAME`, `NAME`. Every spelling is
+/// watched, so that changing any of them rebuilds the core.
+fn tool_var(name: &str, target: &str) -> Option<String> {
+    let names = [
+        format!("{}_{}", name, target),
+        format!("{}_{}", name, target.replace('-', "_")),
+        format!("HOST_{}", name),
+        name.to_string(),
+    ];
+    let mut found = None;
+    for var in &names {
         println!("cargo:rerun-if-env-changed={}", var);
-        println!("cargo:rerun-if-env-changed={}_{}", kind, var);
-        println!("cargo:rerun-if-env-changed={}_{}", var, target);
-        println!("cargo:rerun-if-env-changed={}_{}", var, target.replace('-', "_"));
+        if found.is_none() {
+            found = env::var(var).ok();
+        }
     }
+    found
 }
 
-fn base_build(src: &Path) -> cc::Build {
-    let mut build = cc::Build::new();
-    build
-        .cpp(true)
-        .flag("-std=c++20")
-        .include(src)
-        .opt_level_str(OPT_LEVEL)
-        .debug(false)
-        // The core is kept warning-free by the CMake build; users need not see warnings.
-        .warnings(false);
-    build
+/// A tool variable's words: a program and its arguments (`ccache g++`, `clang++ -stdlib=libc++`),
+/// or flags; `default` when the variable is unset or blank.
+fn tool_words(name: &str, target: &str, default: &str) -> Vec<String> {
+    let value = tool_var(name, target).filter(|value| !value.trim().is_empty());
+    value.as_deref().unwrap_or(default).split_whitespace().map(String::from).collect()
 }
 
 /// Compiles each source into an object in `out_dir`, up to `jobs` at a time, the costliest
@@ -106,12 +169,11 @@ fn base_build(src: &Path) -> cc::Build {
 /// cargo's job server while it runs, when there is one. Returns the objects in the order of the
 /// sources.
 fn compile_all(
-    build: &cc::Build,
+    toolchain: &Toolchain,
     sources: &[PathBuf],
     jobs: usize,
     out_dir: &Path,
 ) -> Result<Vec<PathBuf>, String> {
-    let compiler = build.get_compiler();
     let objects: Vec<PathBuf> = sources
         .iter()
         .enumerate()
@@ -125,7 +187,7 @@ fn compile_all(
     let failures: Vec<String> = thread::scope(|scope| {
         let workers: Vec<_> = (0..jobs.clamp(1, sources.len()))
             .map(|worker| {
-                let (next, server, compiler, objects) = (&next, &job_server, &compiler, &objects);
+                let (next, server, objects) = (&next, &job_server, &objects);
                 scope.spawn(move || {
                     let mut failures = Vec::new();
                     loop {
@@ -133,7 +195,7 @@ fn compile_all(
                         let Some(source) = sources.get(index) else { break };
                         // The first worker runs on the token cargo gave this script.
                         let token = server.as_ref().filter(|_| worker > 0).map(JobServer::acquire);
-                        let mut command = compiler.to_command();
+                        let mut command = toolchain.compile_command();
                         command.arg("-c").arg(source).arg("-o").arg(&objects[index]);
                         let result = run(command);
                         if let (Some(server), Some(Some(token))) = (server, token) {
@@ -213,24 +275,23 @@ fn run(mut command: Command) -> Result<(), String> {
 
 /// After a failed compile: stops the build with a clear message when the failure is the
 /// compiler's (none found, or one without C++20), rather than a problem in one source.
-fn explain_compiler_failure(build: &cc::Build, out_dir: &Path) {
-    let compiler = build.get_compiler();
+fn explain_compiler_failure(toolchain: &Toolchain, out_dir: &Path) {
     let probe = out_dir.join("cxx20_probe.cpp");
     fs::write(&probe, "#include <concepts>\n#if __cplusplus < 202002L\n#error no C++20\n#endif\n")
         .expect("cannot write the C++20 probe");
-    let mut command = compiler.to_command();
+    let mut command = toolchain.compile_command();
     command.arg("-fsyntax-only").arg(&probe);
     let problem = match command.output() {
         Ok(output) if output.status.success() => return,
         Ok(output) => format!(
             "`{}` does not compile C++20:\n{}",
-            compiler.path().display(),
+            toolchain.compiler_name(),
             String::from_utf8_lossy(&output.stderr)
         ),
         Err(error) if error.kind() == io::ErrorKind::NotFound => {
-            format!("no C++ compiler found (`{}` does not exist)", compiler.path().display())
+            format!("no C++ compiler found (`{}` does not exist)", toolchain.compiler_name())
         }
-        Err(error) => format!("cannot run `{}`: {}", compiler.path().display(), error),
+        Err(error) => format!("cannot run `{}`: {}", toolchain.compiler_name(), error),
     };
     panic!(
         "faultweave-derive needs a C++20 compiler: {}\n\
