@@ -11,6 +11,7 @@
 #include "syntax/parser.h"
 #include "model_support.h"
 #include "test_support.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace {
@@ -244,7 +245,7 @@ TEST(AstBuild, ReportsTheFirstProblemInSourceOrder) {
          "="},
         {"#[error(\"x\")] enum E { A(#[from] #[from] X) }", diag::duplicate_from,
          "#[from]", 1},
-        {"enum E { #[error(\"a\", .0usize)] A(u8) }", "expected unsuffixed integer", "0usize"},
+        {"enum E { #[error(\"a\", .0usize)] A(u8) }", diag::expected_unsuffixed_integer, "0usize"},
     };
     for (const FailureCase& c : cases) {
         Built built(c.text, Built::Expect::Failure);

@@ -11,6 +11,7 @@
 #include "model/diagnostics.h"
 #include "syntax/parser.h"
 #include "test_support.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace {
@@ -190,14 +191,14 @@ TEST(AttrCollect, ReportsTheFirstFaultyAttribute) {
         {"#[error[]]", "unexpected end of input, expected string literal or `transparent`", "]"},
         {"#[error(\"a\")] #[error(\"b\")]", diag::duplicate_display,
          "#[error(\"b\")]"},
-        {"#[error(\"a\")] #[error(\"b\", .0u8)]", "expected unsuffixed integer", "0u8"},
+        {"#[error(\"a\")] #[error(\"b\", .0u8)]", diag::expected_unsuffixed_integer, "0u8"},
         {"#[error(transparent)] #[error(transparent, x)]",
          diag::duplicate_transparent, "#[error(transparent, x)]"},
-        {"#[error(transparent, x)]", "unexpected token", ","},
-        {"#[error(transparent x)]", "unexpected token", "x"},
+        {"#[error(transparent, x)]", diag::unexpected_token, ","},
+        {"#[error(transparent x)]", diag::unexpected_token, "x"},
         {"#[source(x)] #[error(42)]", diag::unexpected_token_in_attribute, "("},
         {"#[error(42)] #[source(x)]", "expected string literal or `transparent`", "42"},
-        {"#[error(\"{}\", .4294967296)]", "number too large to fit in target type",
+        {"#[error(\"{}\", .4294967296)]", diag::number_too_large,
          "4294967296"},
     };
     for (const FailureCase& c : cases) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 #include "expand/expand_blocks.h"
 #include "syntax/parser.h"

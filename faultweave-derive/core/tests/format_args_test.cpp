@@ -8,6 +8,7 @@
 #include "format/format_args.h"
 #include "model/attr.h"
 #include "test_support.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace {
@@ -183,11 +184,11 @@ struct FailureCase {
 
 TEST(FormatArgs, ReportsMalformedFieldIndexes) {
     const FailureCase cases[] = {
-        {", .0u8", "expected unsuffixed integer", "0u8"},
-        {", .4294967296", "number too large to fit in target type", "4294967296"},
-        {", .-1", "invalid digit found in string", "-1"},
-        {", f(a, [.1i32])", "expected unsuffixed integer", "1i32"},
-        {", .0, .1u8", "expected unsuffixed integer", "1u8"},
+        {", .0u8", diag::expected_unsuffixed_integer, "0u8"},
+        {", .4294967296", diag::number_too_large, "4294967296"},
+        {", .-1", diag::invalid_digit_found, "-1"},
+        {", f(a, [.1i32])", diag::expected_unsuffixed_integer, "1i32"},
+        {", .0, .1u8", diag::expected_unsuffixed_integer, "1u8"},
     };
     for (const FailureCase& c : cases) {
         Source source = lex_source(c.args);

@@ -10,6 +10,7 @@
 #include "test_support.h"
 #include "token/lexer.h"
 #include "token/literal.h"
+#include "token/parse_diagnostics.h"
 #include "token/token.h"
 
 namespace fw {
@@ -253,61 +254,61 @@ TEST(Lexer, ReportsMalformedTextWithTheSpanOfTheFault) {
         std::string_view covered;
     };
     const Case cases[] = {
-        {"x \"abc", "unterminated double quote string", "\""},
-        {"b\"abc", "unterminated double quote byte string", "b\""},
-        {"c\"abc", "unterminated C string", "c\""},
-        {"r#\"abc\"", "unterminated raw string", "r#\""},
-        {"br##\"x\"#", "unterminated raw byte string", "br##\""},
-        {"'\\n", "unterminated character literal", "'"},
-        {"b'x", "unterminated byte constant", "b'"},
-        {"''", "empty character literal", "''"},
-        {"'ab'", "character literal may only contain one codepoint", "'ab'"},
-        {"b'ab'", "byte literal may only contain one byte", "b'ab'"},
+        {"x \"abc", diag::unterminated_string, "\""},
+        {"b\"abc", diag::unterminated_byte_string, "b\""},
+        {"c\"abc", diag::unterminated_c_string, "c\""},
+        {"r#\"abc\"", diag::unterminated_raw_string, "r#\""},
+        {"br##\"x\"#", diag::unterminated_raw_byte_string, "br##\""},
+        {"'\\n", diag::unterminated_char, "'"},
+        {"b'x", diag::unterminated_byte, "b'"},
+        {"''", diag::empty_char_literal, "''"},
+        {"'ab'", diag::char_literal_one_codepoint, "'ab'"},
+        {"b'ab'", diag::byte_literal_one_byte, "b'ab'"},
         {"'''", "character constant must be escaped: `'`", "'"},
-        {"'1", "lifetimes cannot start with a number", "'1"},
+        {"'1", diag::lifetime_starts_with_number, "'1"},
         {"'r#self", "`self` cannot be a raw lifetime", "'r#self"},
-        {"/* open /* */", "unterminated block comment", "/*"},
-        {"/** doc", "unterminated block doc-comment", "/*"},
-        {"(a]", "unbalanced delimiter", "]"},
-        {"a)", "unbalanced delimiter", ")"},
-        {"{ (", "unbalanced delimiter", "("},
-        {"a \\ b", "unexpected character", "\\"},
-        {"`x`", "unexpected character", "`"},
-        {"a → b", "unexpected character", "→"},
-        {"😀", "unexpected character", "😀"},
+        {"/* open /* */", diag::unterminated_block_comment, "/*"},
+        {"/** doc", diag::unterminated_block_doc_comment, "/*"},
+        {"(a]", diag::unbalanced_delimiter, "]"},
+        {"a)", diag::unbalanced_delimiter, ")"},
+        {"{ (", diag::unbalanced_delimiter, "("},
+        {"a \\ b", diag::unexpected_character, "\\"},
+        {"`x`", diag::unexpected_character, "`"},
+        {"a → b", diag::unexpected_character, "→"},
+        {"😀", diag::unexpected_character, "😀"},
         {"\"\\q\"", "unknown character escape: `q`", "\\q"},
-        {"\"\\x8\"", "numeric character escape is too short", "\\x8"},
-        {"\"\\xg0\"", "invalid character in numeric character escape", "\\xg0"},
-        {"\"\\x80\"", "out of range hex escape", "\\x80"},
-        {"\"\\u{110000}\"", "invalid unicode character escape", "\\u{110000}"},
-        {"\"\\u{D800}\"", "invalid unicode character escape", "\\u{D800}"},
-        {"\"\\u{}\"", "empty unicode escape", "\\u{}"},
-        {"\"\\u{_1}\"", "invalid start of unicode escape: `_`", "\\u{_"},
-        {"\"\\u{1234567}\"", "overlong unicode escape", "\\u{1234567"},
-        {"\"\\u{12\"", "unterminated unicode escape", "\\u{12"},
+        {"\"\\x8\"", diag::numeric_escape_too_short, "\\x8"},
+        {"\"\\xg0\"", diag::invalid_numeric_escape_character, "\\xg0"},
+        {"\"\\x80\"", diag::out_of_range_hex_escape, "\\x80"},
+        {"\"\\u{110000}\"", diag::invalid_unicode_character_escape, "\\u{110000}"},
+        {"\"\\u{D800}\"", diag::invalid_unicode_character_escape, "\\u{D800}"},
+        {"\"\\u{}\"", diag::empty_unicode_escape, "\\u{}"},
+        {"\"\\u{_1}\"", diag::invalid_unicode_escape_start, "\\u{_"},
+        {"\"\\u{1234567}\"", diag::overlong_unicode_escape, "\\u{1234567"},
+        {"\"\\u{12\"", diag::unterminated_unicode_escape, "\\u{12"},
         {"\"\\u{1x}\"", "invalid character in unicode escape: `x`", "x"},
-        {"\"\\u1234\"", "incorrect unicode escape sequence", "\\u"},
-        {"b\"é\"", "non-ASCII character in byte string literal", "é"},
-        {"br\"é\"", "non-ASCII character in raw byte string literal", "é"},
-        {"b'é'", "non-ASCII character in byte literal", "é"},
-        {"b'\\u{41}'", "unicode escape in byte string", "\\u"},
-        {"'\\u{41}\\n'", "character literal may only contain one codepoint", "'\\u{41}\\n'"},
-        {"c\"a\\0\"", "null characters in C string literals are not supported", "\\0"},
-        {"c\"\\u{0}\"", "null characters in C string literals are not supported", "\\u{0}"},
-        {"0x", "no valid digits found for number", "0x"},
-        {"0b_u8", "no valid digits found for number", "0b_u8"},
+        {"\"\\u1234\"", diag::incorrect_unicode_escape, "\\u"},
+        {"b\"é\"", diag::non_ascii_in_byte_string, "é"},
+        {"br\"é\"", diag::non_ascii_in_raw_byte_string, "é"},
+        {"b'é'", diag::non_ascii_in_byte_literal, "é"},
+        {"b'\\u{41}'", diag::unicode_escape_in_byte_string, "\\u"},
+        {"'\\u{41}\\n'", diag::char_literal_one_codepoint, "'\\u{41}\\n'"},
+        {"c\"a\\0\"", diag::nul_in_c_string, "\\0"},
+        {"c\"\\u{0}\"", diag::nul_in_c_string, "\\u{0}"},
+        {"0x", diag::no_valid_digits, "0x"},
+        {"0b_u8", diag::no_valid_digits, "0b_u8"},
         {"0b102", "invalid digit for a base 2 literal", "2"},
         {"0o8", "invalid digit for a base 8 literal", "8"},
-        {"1e", "expected at least one digit in exponent", "1e"},
-        {"2.5e+f32", "expected at least one digit in exponent", "2.5e+f32"},
+        {"1e", diag::expected_exponent_digit, "1e"},
+        {"2.5e+f32", diag::expected_exponent_digit, "2.5e+f32"},
         {"0x1.5", "hexadecimal float literal is not supported", "0x1.5"},
         {"r#self", "`self` cannot be a raw identifier", "r#self"},
         {"r#super", "`super` cannot be a raw identifier", "r#super"},
         {"r#_", "`_` cannot be a raw identifier", "r#_"},
         {"r#0", "found invalid character; only `#` is allowed in raw string delimitation: 0", "0"},
-        {"r#", "unterminated raw string", "r#"},
-        {"a \xff b", "invalid UTF-8", "\xff"},
-        {"\"\xc3\"", "invalid UTF-8", "\xc3"},
+        {"r#", diag::unterminated_raw_string, "r#"},
+        {"a \xff b", diag::invalid_utf8, "\xff"},
+        {"\"\xc3\"", diag::invalid_utf8, "\xc3"},
     };
     for (const Case& c : cases) {
         SourceMap map{std::string(c.text)};
@@ -330,7 +331,7 @@ TEST(Lexer, NestingIsBoundedButDeepEnoughForAnyRealInput) {
     EXPECT_TRUE(lex(nested(kMaxLexDepth)).ok());
     Result<TokenStream> deep = lex(nested(kMaxLexDepth + 1));
     ASSERT_FALSE(deep.ok());
-    EXPECT_EQ(deep.error().message(), "delimiters nested too deeply");
+    EXPECT_EQ(deep.error().message(), diag::delimiters_nested_too_deeply);
     // Far deeper text is refused without recursing through it.
     EXPECT_FALSE(lex(std::string(1000000, '(')).ok());
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "token/literal.h"
+#include "token/parse_diagnostics.h"
 #include "token/token.h"
 
 namespace fw {
@@ -107,9 +108,6 @@ TEST(StringLiteralValue, ReadsBackEveryQuotedValue) {
 }
 
 TEST(ParseIndexLiteral, ReadsUnsuffixedDecimalsThatFit32Bits) {
-    constexpr std::string_view kSuffixed = "expected unsuffixed integer";
-    constexpr std::string_view kTooLarge = "number too large to fit in target type";
-    constexpr std::string_view kInvalidDigit = "invalid digit found in string";
     struct Case {
         std::string_view text;
         std::string_view failure;  // empty when the text is read
@@ -121,25 +119,25 @@ TEST(ParseIndexLiteral, ReadsUnsuffixedDecimalsThatFit32Bits) {
         {"007", "", 7},
         {"1_0", "", 10},
         {"4294967295", "", 4294967295u},
-        {"4294967296", kTooLarge, 0},
-        {"99999999999999999999999999", kTooLarge, 0},
-        {"0u8", kSuffixed, 0},
-        {"1i32", kSuffixed, 0},
-        {"1f32", kSuffixed, 0},
-        {"0x1u8", kSuffixed, 0},
-        {"-1", kInvalidDigit, 0},
+        {"4294967296", diag::number_too_large, 0},
+        {"99999999999999999999999999", diag::number_too_large, 0},
+        {"0u8", diag::expected_unsuffixed_integer, 0},
+        {"1i32", diag::expected_unsuffixed_integer, 0},
+        {"1f32", diag::expected_unsuffixed_integer, 0},
+        {"0x1u8", diag::expected_unsuffixed_integer, 0},
+        {"-1", diag::invalid_digit_found, 0},
         {"0x1f", "", 31},
         {"0b1_01", "", 5},
         {"0o7", "", 7},
         {"0xFFFFFFFF", "", 4294967295u},
-        {"0x1_0000_0000", kTooLarge, 0},
-        {"0b12", kInvalidDigit, 0},
-        {"0o8", kInvalidDigit, 0},
-        {"1.5", kInvalidDigit, 0},
-        {"1e5", kInvalidDigit, 0},
-        {"", kInvalidDigit, 0},
-        {"a", kInvalidDigit, 0},
-        {"\"1\"", kInvalidDigit, 0},
+        {"0x1_0000_0000", diag::number_too_large, 0},
+        {"0b12", diag::invalid_digit_found, 0},
+        {"0o8", diag::invalid_digit_found, 0},
+        {"1.5", diag::invalid_digit_found, 0},
+        {"1e5", diag::invalid_digit_found, 0},
+        {"", diag::invalid_digit_found, 0},
+        {"a", diag::invalid_digit_found, 0},
+        {"\"1\"", diag::invalid_digit_found, 0},
     };
     for (const Case& c : cases) {
         const LexResult<uint32_t> value = parse_index_literal(c.text);

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 #include "model/ast.h"
 #include "syntax/parser.h"
@@ -46,10 +45,10 @@ struct BuiltModel {
     }
 
     const StructInput* as_struct() const {
-        return input ? std::get_if<StructInput>(&input->data) : nullptr;
+        return input && input->is_struct() ? &input->struct_input : nullptr;
     }
     const EnumInput* as_enum() const {
-        return input ? std::get_if<EnumInput>(&input->data) : nullptr;
+        return input && !input->is_struct() ? &input->enum_input : nullptr;
     }
 };
 

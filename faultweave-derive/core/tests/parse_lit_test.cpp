@@ -8,6 +8,7 @@
 
 #include "syntax/parser.h"
 #include "test_support.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace {
@@ -42,7 +43,7 @@ TEST(ParseLit, StringLiterals) {
         } else {
             EXPECT_EQ(lit.error().message(), c.text.empty()
                                                  ? "unexpected end of input, expected string literal"
-                                                 : "expected string literal");
+                                                 : diag::expected_string_literal);
         }
     }
 }
@@ -104,14 +105,14 @@ TEST(ParseLit, FieldIndexes) {
         {"17", 17u, "", "17"},
         {"1_0", 10u, "", "1_0"},
         {"4294967295", 4294967295u, "", "4294967295"},
-        {"4294967296", std::nullopt, "number too large to fit in target type", "4294967296"},
-        {"0u8", std::nullopt, "expected unsuffixed integer", "0u8"},
-        {"0usize", std::nullopt, "expected unsuffixed integer", "0usize"},
-        {"-1", std::nullopt, "invalid digit found in string", "-1"},
+        {"4294967296", std::nullopt, diag::number_too_large, "4294967296"},
+        {"0u8", std::nullopt, diag::expected_unsuffixed_integer, "0u8"},
+        {"0usize", std::nullopt, diag::expected_unsuffixed_integer, "0usize"},
+        {"-1", std::nullopt, diag::invalid_digit_found, "-1"},
         {"0x1f", 31u, "", "0x1f"},
-        {"0x1_0000_0000", std::nullopt, "number too large to fit in target type", "0x1_0000_0000"},
-        {"x", std::nullopt, "expected unsuffixed integer", "x"},
-        {"1.5", std::nullopt, "expected unsuffixed integer", "1.5"},
+        {"0x1_0000_0000", std::nullopt, diag::number_too_large, "0x1_0000_0000"},
+        {"x", std::nullopt, diag::expected_unsuffixed_integer, "x"},
+        {"1.5", std::nullopt, diag::expected_unsuffixed_integer, "1.5"},
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
@@ -139,11 +140,11 @@ TEST(ParseLit, FieldIndexFromText) {
     constexpr Case kCases[] = {
         {"0", 0u, ""},
         {"12", 12u, ""},
-        {"1f32", std::nullopt, "expected unsuffixed integer"},
-        {"1u8", std::nullopt, "expected unsuffixed integer"},
-        {"99999999999", std::nullopt, "number too large to fit in target type"},
-        {"", std::nullopt, "expected unsuffixed integer"},
-        {"e5", std::nullopt, "expected unsuffixed integer"},
+        {"1f32", std::nullopt, diag::expected_unsuffixed_integer},
+        {"1u8", std::nullopt, diag::expected_unsuffixed_integer},
+        {"99999999999", std::nullopt, diag::number_too_large},
+        {"", std::nullopt, diag::expected_unsuffixed_integer},
+        {"e5", std::nullopt, diag::expected_unsuffixed_integer},
     };
     const Span span{7};
     for (const Case& c : kCases) {
@@ -205,7 +206,7 @@ TEST(ParseExpr, EmptyIsAnError) {
         ASSERT_FALSE(expr.ok()) << text;
         EXPECT_EQ(expr.error().message(), text.empty()
                                               ? "unexpected end of input, expected an expression"
-                                              : "expected an expression");
+                                              : diag::expected_expression);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "syntax/buffer.h"
 #include "syntax/parse_stream.h"
 #include "test_support.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace {
@@ -145,7 +146,7 @@ TEST(ParseStream, GroupsEndAtTheirCloseDelimiter) {
     ParseStream input = ParseStream::over(source.tokens);
     Result<ParseStream> bad = input.expect_group(Delimiter::Parenthesis);
     ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error().message(), "expected parentheses");
+    EXPECT_EQ(bad.error().message(), diag::expected_parentheses);
     Result<ParseStream> inner = input.expect_group(Delimiter::Brace);
     ASSERT_TRUE(inner.ok());
     EXPECT_TRUE(input.peek_ident("y"));
@@ -171,7 +172,7 @@ TEST(ParseStream, ExpectationsAndTheirMessages) {
     EXPECT_EQ(source.map.covered(keyword.error().messages()[0].start), "foo");
     Status end = input.expect_end();
     ASSERT_FALSE(end.ok());
-    EXPECT_EQ(end.error().message(), "unexpected token");
+    EXPECT_EQ(end.error().message(), diag::unexpected_token);
     Result<const TokenTree*> ident = input.expect_ident();
     ASSERT_TRUE(ident.ok());
     EXPECT_EQ((*ident)->text, "foo");
@@ -203,8 +204,8 @@ TEST(Lookahead1, ListsWhatItWasAskedAbout) {
         std::string_view message;
     };
     const Case kCases[] = {
-        {"x", {}, "unexpected token"},
-        {"", {}, "unexpected end of input"},
+        {"x", {}, diag::unexpected_token},
+        {"", {}, diag::unexpected_end_of_input},
         {"x", {"`a`"}, "expected `a`"},
         {"x", {"string literal", "`transparent`"}, "expected string literal or `transparent`"},
         {"", {"string literal", "`transparent`"},

@@ -9,6 +9,7 @@
 
 #include "syntax/parser.h"
 #include "test_support.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace {
@@ -176,7 +177,7 @@ TEST(ParseType, InvisibleGroupHoldsOneType) {
     // `b` holds two tokens, which are no single type.
     Result<ParsedItem> bad = parse_derive_input(item);
     ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error().message(), "unexpected token");
+    EXPECT_EQ(bad.error().message(), diag::unexpected_token);
 
     TokenStream good;
     good.ident("struct").ident("S").braces(
@@ -639,16 +640,16 @@ constexpr ErrorCase kErrors[] = {
     {"#[attr] 42", "expected one of: `struct`, `enum`, `union`", "42"},
     {"union", "expected one of: `struct`, `enum`, `union`", "union"},
     {"union {}", "expected one of: `struct`, `enum`, `union`", "union"},
-    {"struct S; x", "unexpected token", "x"},
-    {"struct S {} ;", "unexpected token", ";"},
+    {"struct S; x", diag::unexpected_token, "x"},
+    {"struct S {} ;", diag::unexpected_token, ";"},
     {"struct S<T", "unexpected end of input, expected `,` or `>`", "<call_site>"},
     {"struct S<T U>;", "expected `,` or `>`", "U"},
     {"struct S<,>;", "expected one of: lifetime, `const`, identifier", ","},
     {"struct S<const N = 3>;", "expected `:`", "="},
-    {"struct S<const N: usize = +>;", "expected a literal, a block or an identifier", "+"},
+    {"struct S<const N: usize = +>;", diag::expected_const_argument, "+"},
     {"struct fn;", "expected identifier, found keyword `fn`", "fn"},
-    {"struct _;", "expected identifier", "_"},
-    {"struct;", "expected identifier", ";"},
+    {"struct _;", diag::expected_identifier, "_"},
+    {"struct;", diag::expected_identifier, ";"},
     {"struct S x", "expected one of: `where`, parentheses, curly braces, `;`", "x"},
     {"struct S where T: Clone [u8];", "expected curly braces or `;`", "[u8]"},
     {"struct S(u8)", "unexpected end of input, expected `;`", "<call_site>"},
@@ -657,35 +658,35 @@ constexpr ErrorCase kErrors[] = {
     {"struct S { a u8 }", "expected `:`", "u8"},
     {"struct S { a: u8 b: u8 }", "expected `,`", "b"},
     {"struct S { a: [u8; ] }", "unexpected end of input, expected an expression", "]"},
-    {"struct S { a: [u8; 1, 2] }", "unexpected token", ","},
+    {"struct S { a: [u8; 1, 2] }", diag::unexpected_token, ","},
     {"struct S { a: [u8 3] }", "expected `;`", "3"},
     {"struct S { a: *u8 }", "expected `const` or `mut`", "u8"},
     {"struct S { a: Vec<u8 }", "unexpected end of input, expected `,` or `>`", "}"},
     {"struct S { a: dyn }", "unexpected end of input, expected trait bound", "}"},
-    {"struct S { a: impl + }", "expected trait bound", "+"},
+    {"struct S { a: impl + }", diag::expected_trait_bound, "+"},
     {"struct S { a: fn }", "unexpected end of input, expected parentheses", "}"},
     {"struct S { a: (u8 u8) }", "expected `,`", "u8"},
     {"struct S { a: <T as Tr> }", "unexpected end of input, expected `::`", "}"},
     {"struct S { a: <T as Tr }", "unexpected end of input, expected `>`", "}"},
-    {"struct S { a: 3 }", "expected type", "3"},
-    {"struct S { a: {} }", "expected type", "{}"},
-    {"struct S { a: for<T> fn() }", "expected lifetime", "T"},
+    {"struct S { a: 3 }", diag::expected_type, "3"},
+    {"struct S { a: {} }", diag::expected_type, "{}"},
+    {"struct S { a: for<T> fn() }", diag::expected_lifetime, "T"},
     {"struct S(u8 u8);", "expected `,`", "u8"},
     {"struct S<T> where T Clone {}", "expected `:`", "Clone"},
     {"struct S<T> where T: Clone X {}", "expected curly braces or `;`", "X"},
     {"enum E { A = }", "unexpected end of input, expected an expression", "}"},
-    {"enum E { A = , B }", "expected an expression", ","},
+    {"enum E { A = , B }", diag::expected_expression, ","},
     {"enum E { A B }", "expected `,`", "B"},
-    {"enum E { 1 }", "expected identifier", "1"},
-    {"enum E;", "expected curly braces", ";"},
+    {"enum E { 1 }", diag::expected_identifier, "1"},
+    {"enum E;", diag::expected_curly_braces, ";"},
     {"enum E", "unexpected end of input, expected curly braces", "<call_site>"},
-    {"union U(u8);", "expected curly braces", "(u8)"},
-    {"#[a b] struct S;", "unexpected token", "b"},
-    {"#[a(b) c] struct S;", "unexpected token", "c"},
+    {"union U(u8);", diag::expected_curly_braces, "(u8)"},
+    {"#[a b] struct S;", diag::unexpected_token, "b"},
+    {"#[a(b) c] struct S;", diag::unexpected_token, "c"},
     {"#[] struct S;", "unexpected end of input, expected identifier", "]"},
     {"#[a = ] struct S;", "unexpected end of input, expected an expression", "]"},
-    {"#[a = 1, 2] struct S;", "unexpected token", ","},
-    {"#[a::] struct S;", "unexpected token", ":"},
+    {"#[a = 1, 2] struct S;", diag::unexpected_token, ","},
+    {"#[a::] struct S;", diag::unexpected_token, ":"},
     {"pub(in) struct S;", "unexpected end of input, expected identifier", ")"},
     {"pub(crate x) struct S;", "expected one of: `struct`, `enum`, `union`", "(crate x)"},
     {"#!", "expected one of: `struct`, `enum`, `union`", "#"},
@@ -795,7 +796,7 @@ TEST(ParseErrors, DeepNestingIsAnError) {
         EXPECT_TRUE(shallow.item.ok()) << c.open << ": " << shallow.item.error().message();
         Parsed deep(nested(300, c.open, c.inner, c.close));
         ASSERT_FALSE(deep.item.ok()) << c.open;
-        EXPECT_EQ(deep.item.error().message(), "type nested too deeply") << c.open;
+        EXPECT_EQ(deep.item.error().message(), diag::type_nested_too_deeply) << c.open;
     }
 }
 
@@ -830,8 +831,8 @@ TEST(ParseAttrArgs, FormsAndErrors) {
         {"#[error[\"a\"]]", false, "", ""},
         {"#[error{\"a\"}]", false, "", ""},
         {"#[error(transparent)]", true, "", ""},
-        {"#[error(\"a\" b)]", false, "unexpected token", "b"},
-        {"#[error(transparent, x)]", true, "unexpected token", ","},
+        {"#[error(\"a\" b)]", false, diag::unexpected_token, "b"},
+        {"#[error(transparent, x)]", true, diag::unexpected_token, ","},
         {"#[error]", false, "expected attribute arguments in parentheses: #[error(...)]",
          "error"},
         {"#[error = \"x\"]", false, "expected parentheses: #[error(...)]", "="},
@@ -844,7 +845,7 @@ TEST(ParseAttrArgs, FormsAndErrors) {
         {"#[error(b\"x\")]", true, "expected string literal or `transparent`", "b\"x\""},
         {"#[error(r#transparent)]", true, "expected string literal or `transparent`",
          "r#transparent"},
-        {"#[error(x)]", false, "expected string literal", "x"},
+        {"#[error(x)]", false, diag::expected_string_literal, "x"},
     };
     for (const Case& c : kCases) {
         Parsed parsed(std::string(c.attr) + " struct S;");

@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "expand/expand_blocks.h"
 #include "expand/expand_enum.h"
@@ -23,10 +22,8 @@ TokenStream run_derive(const ParsedItem& item, DeriveOptions options) {
 Result<TokenStream> try_generate(const ParsedItem& item, DeriveOptions options) {
     FW_TRY_ASSIGN(ErrorInput input, ErrorInput::build(item));
     FW_TRY(check(input));
-    if (StructInput* data = std::get_if<StructInput>(&input.data)) {
-        return generate_struct_impls(std::move(*data), options);
-    }
-    return generate_enum_impls(std::move(std::get<EnumInput>(input.data)), options);
+    if (input.is_struct()) return generate_struct_impls(std::move(input.struct_input), options);
+    return generate_enum_impls(std::move(input.enum_input), options);
 }
 
 namespace {

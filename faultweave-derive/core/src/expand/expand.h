@@ -2,10 +2,10 @@
 // expand_enum.h); after the first error, that error and placeholder impls instead.
 #pragma once
 
-#include "expand/derive_options.h"
-#include "syntax/nodes.h"
-#include "token/error.h"
-#include "token/token.h"
+#include "expand/derive_options.h"  // DeriveOptions
+#include "syntax/nodes.h"           // ParsedItem
+#include "token/error.h"            // Result, SpannedError
+#include "token/token.h"            // TokenStream
 
 namespace fw {
 

@@ -3,16 +3,16 @@
 // the recognition of `Option<T>` fields. Generator code built from them reads like the code it emits.
 #pragma once
 
-#include <initializer_list>
-#include <optional>
-#include <string_view>
-#include <vector>
+#include <initializer_list>  // append_path's segments
+#include <optional>          // as_display_import
+#include <string_view>       // the names printed
+#include <vector>            // the fields
 
-#include "model/ast.h"
-#include "model/attr.h"
-#include "model/generics.h"
-#include "syntax/nodes.h"
-#include "token/token.h"
+#include "model/ast.h"       // FieldInput, FieldMember
+#include "model/attr.h"      // DisplayAttr
+#include "model/generics.h"  // BoundCollector
+#include "syntax/nodes.h"    // Generics, Ident, Type
+#include "token/token.h"     // TokenStream, Span
 
 namespace fw {
 

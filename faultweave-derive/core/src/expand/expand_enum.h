@@ -2,10 +2,10 @@
 // each impl gathered across all arms.
 #pragma once
 
-#include "expand/derive_options.h"
-#include "model/ast.h"
-#include "model/generics.h"
-#include "token/token.h"
+#include "expand/derive_options.h"  // DeriveOptions
+#include "model/ast.h"              // EnumInput, VariantInput
+#include "model/generics.h"         // BoundCollector
+#include "token/token.h"            // TokenStream
 
 namespace fw {
 

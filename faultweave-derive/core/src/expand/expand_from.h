@@ -2,11 +2,11 @@
 // captured backtrace where the struct or variant has a backtrace field besides the source.
 #pragma once
 
-#include <optional>
+#include <optional>  // a variant without a `#[from]` field has no impl
 
-#include "expand/expand_blocks.h"
-#include "model/ast.h"
-#include "token/token.h"
+#include "expand/expand_blocks.h"  // ImplGenerics
+#include "model/ast.h"             // StructInput, VariantInput, FieldInput
+#include "token/token.h"           // TokenStream
 
 namespace fw {
 

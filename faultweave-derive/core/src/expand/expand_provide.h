@@ -1,8 +1,8 @@
 // The `provide` methods: pass the request on to the source, then offer the own backtrace.
 #pragma once
 
-#include "model/ast.h"
-#include "token/token.h"
+#include "model/ast.h"    // StructInput, VariantInput, FieldInput
+#include "token/token.h"  // TokenStream
 
 namespace fw {
 

@@ -1,11 +1,11 @@
 // The impls of a struct: `Error` with its `source` and `provide` methods, `Display`, and `From`.
 #pragma once
 
-#include "expand/derive_options.h"
-#include "expand/expand_blocks.h"
-#include "model/ast.h"
-#include "model/attr.h"
-#include "token/token.h"
+#include "expand/derive_options.h"  // DeriveOptions
+#include "expand/expand_blocks.h"   // ImplGenerics
+#include "model/ast.h"              // StructInput
+#include "model/attr.h"             // FieldTraits
+#include "token/token.h"            // TokenStream
 
 namespace fw {
 

@@ -162,7 +162,7 @@ private:
     void append_argument(const Ident& binding, bool names_field) {
         Ident name = argument_name(binding);
         out_.append(name.text);
-        if (!names_.insert(name.text).second) return;
+        if (!names_.insert(name.text)) return;
         if (!trailing_comma_) args_.punct(",", span_);
         args_.ident(name.text, span_).punct("=", span_);
         binding.append_to(args_);

@@ -1,17 +1,13 @@
 // Format-string rewriting: field shorthands become named arguments of `write!`.
 #pragma once
 
-#include <optional>
-#include <set>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <optional>     // read_ident_run
+#include <string_view>  // the text read from
+#include <vector>       // the fields
 
-#include "model/ast.h"
-#include "model/attr.h"
-#include "syntax/nodes.h"
-#include "syntax/parse_stream.h"
-#include "token/error.h"
+#include "model/ast.h"     // FieldInput
+#include "model/attr.h"    // DisplayAttr
+#include "syntax/nodes.h"  // Ident
 
 namespace fw {
 

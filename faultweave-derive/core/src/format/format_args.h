@@ -2,9 +2,9 @@
 // shorthands rewritten to field accesses.
 #pragma once
 
-#include "syntax/parse_stream.h"
-#include "token/error.h"
-#include "token/token.h"
+#include "syntax/parse_stream.h"  // ParseStream
+#include "token/error.h"          // Result
+#include "token/token.h"          // TokenStream
 
 namespace fw {
 

@@ -1,16 +1,16 @@
 // The scan of the names that a display attribute's own `name = expr` arguments bind.
 #pragma once
 
-#include <set>     // NamedArgSet
-#include <string>  // its keys
+#include <string>  // NamedArgSet's keys
 
-#include "syntax/parse_stream.h"
-#include "token/error.h"
+#include "model/sorted_set.h"     // NamedArgSet
+#include "syntax/parse_stream.h"  // ParseStream
+#include "token/error.h"          // Result
 
 namespace fw {
 
 // Names bound by `name = expr` arguments, compared by text (`r#type` differs from `type`).
-using NamedArgSet = std::set<std::string>;
+using NamedArgSet = SortedSet<std::string>;
 
 NamedArgSet scan_named_args(ParseStream& input);
 Result<NamedArgSet> scan_named_args_strict(ParseStream& input);

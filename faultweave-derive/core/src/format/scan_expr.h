@@ -1,12 +1,13 @@
 // Stepping over one expression with a fixed table of states and transitions, without building it.
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <string_view>
+#include <cstddef>      // size_t
+#include <cstdint>      // uint8_t
+#include <span>         // the table handed to tests
+#include <string_view>  // ScanTransition::text
 
-#include "syntax/parse_stream.h"
-#include "token/error.h"
+#include "syntax/parse_stream.h"  // ParseStream
+#include "token/error.h"          // Status
 
 namespace fw {
 

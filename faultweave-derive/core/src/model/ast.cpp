@@ -130,12 +130,14 @@ Result<EnumInput> EnumInput::build(const ParsedItem& item) {
 Result<ErrorInput> ErrorInput::build(const ParsedItem& item) {
     switch (item.kind) {
         case ParsedItem::Kind::Struct: {
-            FW_TRY_ASSIGN(StructInput input, StructInput::build(item));
-            return ErrorInput{std::move(input)};
+            ErrorInput input{ErrorInput::Kind::Struct, {}, {}};
+            FW_TRY_ASSIGN(input.struct_input, StructInput::build(item));
+            return input;
         }
         case ParsedItem::Kind::Enum: {
-            FW_TRY_ASSIGN(EnumInput input, EnumInput::build(item));
-            return ErrorInput{std::move(input)};
+            ErrorInput input{ErrorInput::Kind::Enum, {}, {}};
+            FW_TRY_ASSIGN(input.enum_input, EnumInput::build(item));
+            return input;
         }
         case ParsedItem::Kind::Union:
             // Checked before any attribute is read, so it wins over attribute errors.

@@ -1,14 +1,14 @@
 // The model of one derive input: what the rest of the derive reads instead of the syntax tree.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <variant>
-#include <vector>
+#include <cstdint>  // uint8_t, uint32_t
+#include <utility>  // std::move
+#include <vector>   // the fields and variants
 
-#include "model/attr.h"
-#include "syntax/nodes.h"
-#include "token/error.h"
+#include "model/attr.h"    // AttrSet
+#include "syntax/nodes.h"  // Ident, Field, Variant, Type, Generics, ParsedItem
+#include "token/error.h"   // Result
+#include "token/token.h"   // Span, TokenStream
 
 namespace fw {
 
@@ -84,12 +84,17 @@ struct EnumInput {
     static Result<EnumInput> build(const ParsedItem& item);
 };
 
+// A struct or an enum: `kind` says which of the two records holds the input; the other stays
+// empty.
 struct ErrorInput {
-    std::variant<StructInput, EnumInput> data;
+    enum class Kind : uint8_t { Struct, Enum };
+    Kind kind = Kind::Struct;
+    StructInput struct_input;  // Kind::Struct
+    EnumInput enum_input;      // Kind::Enum
 
     static Result<ErrorInput> build(const ParsedItem& item);
 
-    bool is_struct() const { return data.index() == 0; }
+    bool is_struct() const { return kind == Kind::Struct; }
 };
 
 }  // namespace fw

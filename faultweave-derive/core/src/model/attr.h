@@ -2,17 +2,18 @@
 // `AttrSet`, and printing of `FormatTrait`.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <set>
-#include <utility>
-#include <vector>
+#include <cstdint>      // uint8_t, uint32_t
+#include <optional>     // the parts an attribute set may lack
+#include <string_view>  // TransparentKeyword::display
+#include <utility>      // std::pair, FieldTraits' entries
+#include <vector>       // the attribute list
 
-#include "syntax/nodes.h"
-#include "syntax/parse_stream.h"
-#include "syntax/parser.h"
-#include "token/error.h"
-#include "token/token.h"
+#include "model/sorted_set.h"     // FieldTraits
+#include "syntax/nodes.h"         // Attribute
+#include "syntax/parse_stream.h"  // ParseStream
+#include "syntax/parser.h"        // LitStr
+#include "token/error.h"          // Result, Status
+#include "token/token.h"          // TokenStream, Span
 
 namespace fw {
 
@@ -24,8 +25,8 @@ enum class FormatTrait : uint8_t {
 void append_format_trait(FormatTrait trait, TokenStream& out);
 TokenStream format_trait_tokens(FormatTrait trait);
 
-// (field position, trait) pairs, ordered by position, then by trait.
-using FieldTraits = std::set<std::pair<uint32_t, FormatTrait>>;
+// (field position, trait) pairs, unique, ordered by position, then by trait.
+using FieldTraits = SortedSet<std::pair<uint32_t, FormatTrait>>;
 
 // One `#[error("format", args...)]`.
 struct DisplayAttr {

@@ -1,6 +1,6 @@
 // The texts of the derive's own diagnostics: the rules of use of the helper attributes and what
-// the derive does not support. Code and tests name a text here rather than retyping it. (Parse
-// errors are composed by the parse stream from what it expected.)
+// the derive does not support. Code and tests name a text here rather than retyping it. (The
+// lexer's and the parser's fixed texts are in token/parse_diagnostics.h.)
 #pragma once
 
 namespace fw::diag {

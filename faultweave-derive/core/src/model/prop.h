@@ -2,11 +2,11 @@
 // backtrace, and the enum-wide questions the generators ask. Pure reads of the finished model.
 #pragma once
 
-#include <vector>
+#include <vector>  // the field lists
 
-#include "model/ast.h"
-#include "syntax/nodes.h"
-#include "token/token.h"
+#include "model/ast.h"    // FieldInput, EnumInput
+#include "syntax/nodes.h"  // Type
+#include "token/token.h"    // Span
 
 namespace fw {
 

@@ -179,8 +179,7 @@ Status check(const EnumInput& input) {
 }
 
 Status check(const ErrorInput& input) {
-    if (const auto* data = std::get_if<StructInput>(&input.data)) return check(*data);
-    return check(std::get<EnumInput>(input.data));
+    return input.is_struct() ? check(input.struct_input) : check(input.enum_input);
 }
 
 }  // namespace fw

@@ -3,12 +3,12 @@
 // first problem met is the one reported.
 #pragma once
 
-#include <vector>
+#include <vector>  // the field lists
 
-#include "model/ast.h"
-#include "model/attr.h"
-#include "syntax/nodes.h"
-#include "token/error.h"
+#include "model/ast.h"    // the model records
+#include "model/attr.h"   // AttrSet
+#include "syntax/nodes.h"  // Type
+#include "token/error.h"   // Status
 
 namespace fw {
 

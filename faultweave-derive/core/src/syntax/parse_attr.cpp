@@ -2,6 +2,7 @@
 // error of the attribute-argument operation for the forms without arguments.
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace grammar {
@@ -70,10 +71,10 @@ SpannedError attr_args_form_error(const Attribute& attr) {
     const std::string usage = std::string(attr.style == Attribute::Style::Inner ? "#!" : "#") +
                               "[" + grammar::path_text(attr.path) + "(...)]";
     if (attr.meta == Attribute::Meta::NameValue) {
-        return SpannedError(attr.eq_span, "expected parentheses: " + usage);
+        return SpannedError(attr.eq_span, diag::expected_parentheses_usage + usage);
     }
     return SpannedError(attr.path.range.first_span(), attr.path.range.last_span(),
-                        "expected attribute arguments in parentheses: " + usage);
+                        diag::expected_attribute_arguments + usage);
 }
 
 }  // namespace fw

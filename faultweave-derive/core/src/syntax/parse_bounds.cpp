@@ -1,6 +1,7 @@
 // Trait and lifetime bounds, and the `for<'a>` binders in front of them.
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw::grammar {
 
@@ -16,7 +17,7 @@ Status parse_precise_capture(ParseStream& input) {
         } else if (peek_segment_ident(input)) {
             input.next_tree();
         } else {
-            return input.error("expected lifetime or identifier");
+            return input.error(diag::expected_lifetime_or_identifier);
         }
         if (input.peek_punct('>')) break;
         FW_TRY(expect_comma_or(input, "`>`"));
@@ -45,7 +46,9 @@ Status parse_bound(ParseStream& input, unsigned depth) {
     if (input.peek_ident("use") && input.peek_punct('<', 1)) return parse_precise_capture(input);
     if (input.peek_punct('?')) input.next_tree();
     if (input.peek_ident("for")) FW_TRY(parse_bound_lifetimes(input));
-    if (!peek_colon2(input) && !peek_segment_ident(input)) return input.error("expected trait bound");
+    if (!peek_colon2(input) && !peek_segment_ident(input)) {
+        return input.error(diag::expected_trait_bound);
+    }
     FW_TRY(parse_type_path(input, depth));
     return Ok{};
 }
@@ -62,7 +65,7 @@ bool peek_bound_start(const ParseStream& input) {
 }
 
 Status parse_bounds(ParseStream& input, bool allow_plus, bool require_one, unsigned depth) {
-    if (require_one && !peek_bound_start(input)) return input.error("expected trait bound");
+    if (require_one && !peek_bound_start(input)) return input.error(diag::expected_trait_bound);
     while (peek_bound_start(input)) {
         FW_TRY(parse_bound(input, depth));
         if (!allow_plus || !input.peek_punct('+')) break;
@@ -75,7 +78,7 @@ Status parse_bound_lifetimes(ParseStream& input) {
     FW_TRY(input.expect_keyword("for"));
     FW_TRY(input.expect_punct("<"));
     while (!input.peek_punct('>')) {
-        if (!input.peek_lifetime()) return input.error("expected lifetime");
+        if (!input.peek_lifetime()) return input.error(diag::expected_lifetime);
         take_lifetime(input);
         if (input.peek_punct('>')) break;
         FW_TRY(expect_comma_or(input, "`>`"));

@@ -9,6 +9,7 @@
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
 #include "token/keywords.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace grammar {
@@ -86,7 +87,7 @@ private:
 }  // namespace grammar
 
 Result<Expr> parse_expr(ParseStream& input) {
-    if (input.is_empty() || input.peek_punct(',')) return input.error("expected an expression");
+    if (input.is_empty() || input.peek_punct(',')) return input.error(diag::expected_expression);
     const uint32_t start = input.position();
     grammar::ExprStepper(input).run();
     return Expr{Expr::Kind::Verbatim, input.range_from(start)};

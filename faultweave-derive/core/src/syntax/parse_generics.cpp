@@ -1,6 +1,7 @@
 // Generic parameters and where clauses.
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace grammar {
@@ -29,7 +30,7 @@ Status parse_const_default(ParseStream& input) {
         input.next_tree();
         return Ok{};
     }
-    return input.error("expected a literal, a block or an identifier");
+    return input.error(diag::expected_const_argument);
 }
 
 Status parse_const_param(ParseStream& input, GenericParam& param) {

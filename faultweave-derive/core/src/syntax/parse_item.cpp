@@ -1,6 +1,7 @@
 // The derive input itself: visibility, struct, enum and union bodies, fields and variants.
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace grammar {
@@ -91,7 +92,7 @@ Status parse_variant(ParseStream& input, Variant& variant) {
 }
 
 Status parse_variants(ParseStream& input, std::vector<Variant>& variants) {
-    if (!input.peek_group(Delimiter::Brace)) return input.error("expected curly braces");
+    if (!input.peek_group(Delimiter::Brace)) return input.error(diag::expected_curly_braces);
     ParseStream content = input.enter_group();
     while (!content.is_empty()) {
         FW_TRY(parse_variant(content, variants.emplace_back()));
@@ -138,7 +139,7 @@ Status parse_enum_body(ParseStream& input, ParsedItem& item) {
 
 Status parse_union_body(ParseStream& input, ParsedItem& item) {
     FW_TRY(parse_optional_where(input, item.generics));
-    if (!input.peek_group(Delimiter::Brace)) return input.error("expected curly braces");
+    if (!input.peek_group(Delimiter::Brace)) return input.error(diag::expected_curly_braces);
     FW_TRY(parse_fields(input, Fields::Kind::Named, item.fields));
     return Ok{};
 }

@@ -2,6 +2,7 @@
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
 #include "token/literal.h"
+#include "token/parse_diagnostics.h"
 
 #include <string>   // string values
 #include <utility>  // std::move
@@ -46,7 +47,7 @@ Result<LitStr> parse_lit_str(ParseStream& input) {
     const TokenTree* literal = next_lit_str(input);
     LexResult<std::string> value = literal ? string_literal_value(literal->text)
                                            : LexResult<std::string>(LexFailure{});
-    if (!value.ok()) return input.error("expected string literal");
+    if (!value.ok()) return input.error(diag::expected_string_literal);
     LitStr lit{*literal, std::move(value).value()};
     input.next_tree();
     return lit;
@@ -63,7 +64,7 @@ bool peek_lit_float(const ParseStream& input, unsigned n) {
 // A `-` before the literal makes one negative literal, which no index accepts; the error then
 // covers both tokens.
 Result<FieldIndex> parse_field_index(ParseStream& input) {
-    if (!peek_lit_int(input)) return input.error("expected unsuffixed integer");
+    if (!peek_lit_int(input)) return input.error(diag::expected_unsuffixed_integer);
     if (!input.peek_punct('-')) {
         const TokenTree& literal = input.next_tree();
         return grammar::field_index_from(literal.text, literal.span, literal.span);
@@ -77,7 +78,7 @@ Result<FieldIndex> parse_field_index(ParseStream& input) {
 
 Result<FieldIndex> parse_field_index_text(std::string_view text, Span span) {
     if (literal_kind(text) != LiteralKind::Int) {
-        return SpannedError(span, "expected unsuffixed integer");
+        return SpannedError(span, diag::expected_unsuffixed_integer);
     }
     return grammar::field_index_from(text, span, span);
 }

@@ -2,12 +2,13 @@
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
 #include "token/keywords.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace grammar {
 
 Status check_depth(const ParseStream& input, unsigned depth) {
-    if (depth > kMaxNesting) return SpannedError(input.span(), "type nested too deeply");
+    if (depth > kMaxNesting) return SpannedError(input.span(), diag::type_nested_too_deeply);
     return Ok{};
 }
 
@@ -51,9 +52,9 @@ Result<Ident> parse_name(ParseStream& input) {
     const TokenTree* tree = input.peek();
     if (tree && is_name_ident(*tree)) return take_ident(input);
     if (tree && tree->is_ident() && tree->text != "_") {
-        return input.error("expected identifier, found keyword `" + std::string(tree->text) + "`");
+        return input.error(diag::expected_identifier_found_keyword + std::string(tree->text) + "`");
     }
-    return input.error("expected identifier");
+    return input.error(diag::expected_identifier);
 }
 
 Ident take_lifetime(ParseStream& input) {

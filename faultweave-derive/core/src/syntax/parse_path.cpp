@@ -3,6 +3,7 @@
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
 #include "token/keywords.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace grammar {
@@ -39,7 +40,7 @@ Result<PathArguments> parse_segment_args(ParseStream& input, unsigned depth) {
 }
 
 Result<PathSegment> parse_type_segment(ParseStream& input, unsigned depth) {
-    if (!peek_segment_ident(input)) return input.error("expected identifier");
+    if (!peek_segment_ident(input)) return input.error(diag::expected_identifier);
     PathSegment segment;
     segment.ident = take_ident(input);
     FW_TRY_ASSIGN(segment.arguments, parse_segment_args(input, depth));
@@ -103,7 +104,7 @@ Result<GenericArgument> parse_generic_arg(ParseStream& input, unsigned depth) {
 // turbofish, since a bare `<` there is a comparison.
 Status parse_expr_path_segments(ParseStream& input, Path& path) {
     while (true) {
-        if (!peek_segment_ident(input)) return input.error("expected identifier");
+        if (!peek_segment_ident(input)) return input.error(diag::expected_identifier);
         PathSegment segment;
         segment.ident = take_ident(input);
         if (peek_colon2(input) && input.peek_punct('<', 2)) {
@@ -171,7 +172,7 @@ Result<Path> parse_mod_path(ParseStream& input) {
     Path path;
     path.leading_colon = take_colon2(input);
     while (true) {
-        if (!input.peek_ident()) return input.error("expected identifier");
+        if (!input.peek_ident()) return input.error(diag::expected_identifier);
         PathSegment segment;
         segment.ident = take_ident(input);
         path.segments.push_back(std::move(segment));

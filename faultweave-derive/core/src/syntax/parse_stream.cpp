@@ -4,6 +4,8 @@
 #include <string>   // the messages
 #include <utility>  // std::move
 
+#include "token/parse_diagnostics.h"
+
 namespace fw {
 
 ParseStream::ParseStream(Shared<TokenBuffer> buffer)
@@ -114,7 +116,7 @@ Result<Span> ParseStream::expect_keyword(std::string_view text) {
 }
 
 Result<const TokenTree*> ParseStream::expect_ident() {
-    if (!peek_ident()) return error("expected identifier");
+    if (!peek_ident()) return error(diag::expected_identifier);
     return &next_tree();
 }
 
@@ -148,7 +150,7 @@ ParseStream ParseStream::enter_group() {
 }
 
 Status ParseStream::expect_end() const {
-    if (!is_empty()) return SpannedError(span(), "unexpected token");
+    if (!is_empty()) return SpannedError(span(), diag::unexpected_token);
     return Ok{};
 }
 
@@ -157,7 +159,10 @@ TokenRange ParseStream::range_from(uint32_t start) const {
 }
 
 SpannedError ParseStream::error(std::string_view message) const {
-    if (is_empty()) return SpannedError(end_span_, "unexpected end of input, " + std::string(message));
+    if (is_empty()) {
+        std::string text = std::string(diag::unexpected_end_of_input) + ", ";
+        return SpannedError(end_span_, text + std::string(message));
+    }
     return SpannedError(span(), std::string(message));
 }
 
@@ -173,8 +178,10 @@ SpannedError Lookahead1::error() const {
     std::string message;
     switch (expected_.size()) {
         case 0:
-            if (input_.is_empty()) return SpannedError(input_.end_span(), "unexpected end of input");
-            return SpannedError(input_.span(), "unexpected token");
+            if (input_.is_empty()) {
+                return SpannedError(input_.end_span(), diag::unexpected_end_of_input);
+            }
+            return SpannedError(input_.span(), diag::unexpected_token);
         case 1:
             message = "expected " + std::string(expected_[0]);
             break;

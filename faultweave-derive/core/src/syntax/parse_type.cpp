@@ -1,6 +1,7 @@
 // Types in every form the language writes them.
 #include "syntax/grammar.h"
 #include "syntax/parser.h"
+#include "token/parse_diagnostics.h"
 
 namespace fw {
 namespace grammar {
@@ -113,7 +114,7 @@ Status parse_bare_fn(ParseStream& input, Type& ty, unsigned depth) {
         if (input.peek_literal()) input.next_tree();
     }
     FW_TRY(input.expect_keyword("fn"));
-    if (!input.peek_group(Delimiter::Parenthesis)) return input.error("expected parentheses");
+    if (!input.peek_group(Delimiter::Parenthesis)) return input.error(diag::expected_parentheses);
     ParseStream args = input.enter_group();
     while (!args.is_empty()) {
         FW_TRY(parse_bare_fn_arg(args, depth));
@@ -205,7 +206,7 @@ Status parse_group_type(ParseStream& input, Type& ty, bool allow_plus, unsigned 
         case Delimiter::None: return parse_invisible_group(input, ty, depth);
         case Delimiter::Brace: break;
     }
-    return input.error("expected type");
+    return input.error(diag::expected_type);
 }
 
 Status parse_punct_type(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
@@ -222,7 +223,7 @@ Status parse_punct_type(ParseStream& input, Type& ty, bool allow_plus, unsigned 
             break;
         default: break;
     }
-    return input.error("expected type");
+    return input.error(diag::expected_type);
 }
 
 Status parse_ident_type(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
@@ -239,7 +240,7 @@ Status parse_ident_type(ParseStream& input, Type& ty, bool allow_plus, unsigned 
         return parse_bounded(input, ty, Type::Kind::TraitObject, allow_plus, depth);
     }
     if (peek_segment_ident(input)) return parse_path_type(input, ty, allow_plus, depth);
-    return input.error("expected type");
+    return input.error(diag::expected_type);
 }
 
 }  // namespace
@@ -247,13 +248,13 @@ Status parse_ident_type(ParseStream& input, Type& ty, bool allow_plus, unsigned 
 Status parse_type_into(ParseStream& input, Type& ty, bool allow_plus, unsigned depth) {
     FW_TRY(check_depth(input, depth));
     const TokenTree* next = input.peek();
-    if (!next) return input.error("expected type");
+    if (!next) return input.error(diag::expected_type);
     const uint32_t start = input.position();
     switch (next->kind) {
         case TokenTree::Kind::Group: FW_TRY(parse_group_type(input, ty, allow_plus, depth)); break;
         case TokenTree::Kind::Punct: FW_TRY(parse_punct_type(input, ty, allow_plus, depth)); break;
         case TokenTree::Kind::Ident: FW_TRY(parse_ident_type(input, ty, allow_plus, depth)); break;
-        case TokenTree::Kind::Literal: return input.error("expected type");
+        case TokenTree::Kind::Literal: return input.error(diag::expected_type);
     }
     ty.range = input.range_from(start);
     return Ok{};

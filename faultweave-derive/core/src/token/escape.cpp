@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "token/parse_diagnostics.h"
 #include "token/scan.h"
 #include "token/unicode.h"
 
@@ -54,8 +55,6 @@ LexFailure fail(size_t begin, size_t end, std::string message) {
     return LexFailure{begin, end, std::move(message)};
 }
 
-constexpr const char* kNul = "null characters in C string literals are not supported";
-
 // One escape sequence read: its value, and where the text goes on.
 struct Escape {
     char32_t value = 0;
@@ -71,7 +70,7 @@ public:
 
     // Reads the escape whose backslash is at text[at].
     LexResult<Escape> read(size_t at) const {
-        if (at + 1 >= end_) return fail(at, at + 1, "unterminated escape sequence");
+        if (at + 1 >= end_) return fail(at, at + 1, diag::unterminated_escape);
         switch (text_[at + 1]) {
             case 'n': return simple(at, '\n');
             case 'r': return simple(at, '\r');
@@ -80,7 +79,7 @@ public:
             case '\'': return simple(at, '\'');
             case '"': return simple(at, '"');
             case '0':
-                if (form_ == QuoteForm::CStr) return fail(at, at + 2, kNul);
+                if (form_ == QuoteForm::CStr) return fail(at, at + 2, diag::nul_in_c_string);
                 return simple(at, 0);
             case 'x': return hex(at);
             case 'u': return unicode(at);
@@ -93,40 +92,42 @@ public:
         size_t len = 0;
         decode_utf8(text_, at + 1, &len);
         return fail(at, at + 1 + len,
-                    "unknown character escape: `" + shown(text_, at + 1, len) + "`");
+                    diag::unknown_character_escape + shown(text_, at + 1, len) + "`");
     }
 
 private:
     static Escape simple(size_t at, char32_t value) { return Escape{value, at + 2, true}; }
 
     LexResult<Escape> hex(size_t at) const {
-        if (at + 4 > end_) return fail(at, end_, "numeric character escape is too short");
+        if (at + 4 > end_) return fail(at, end_, diag::numeric_escape_too_short);
         const int hi = hex_value(text_[at + 2]);
         const int lo = hex_value(text_[at + 3]);
         if (hi < 0 || lo < 0) {
-            return fail(at, at + 4, "invalid character in numeric character escape");
+            return fail(at, at + 4, diag::invalid_numeric_escape_character);
         }
         const auto value = static_cast<char32_t>(hi * 16 + lo);
         if (value > 0x7F && !is_bytes(form_) && form_ != QuoteForm::CStr) {
-            return fail(at, at + 4, "out of range hex escape");
+            return fail(at, at + 4, diag::out_of_range_hex_escape);
         }
-        if (value == 0 && form_ == QuoteForm::CStr) return fail(at, at + 4, kNul);
+        if (value == 0 && form_ == QuoteForm::CStr) {
+            return fail(at, at + 4, diag::nul_in_c_string);
+        }
         return Escape{value, at + 4, true};
     }
 
     LexResult<Escape> unicode(size_t at) const {
-        if (is_bytes(form_)) return fail(at, at + 2, "unicode escape in byte string");
+        if (is_bytes(form_)) return fail(at, at + 2, diag::unicode_escape_in_byte_string);
         size_t q = at + 2;
-        if (q >= end_ || text_[q] != '{') return fail(at, q, "incorrect unicode escape sequence");
+        if (q >= end_ || text_[q] != '{') return fail(at, q, diag::incorrect_unicode_escape);
         ++q;
-        if (q < end_ && text_[q] == '}') return fail(at, q + 1, "empty unicode escape");
+        if (q < end_ && text_[q] == '}') return fail(at, q + 1, diag::empty_unicode_escape);
         if (q < end_ && text_[q] == '_') {
-            return fail(at, q + 1, "invalid start of unicode escape: `_`");
+            return fail(at, q + 1, diag::invalid_unicode_escape_start);
         }
         uint32_t value = 0;
         int digits = 0;
         for (;;) {
-            if (q >= end_) return fail(at, end_, "unterminated unicode escape");
+            if (q >= end_) return fail(at, end_, diag::unterminated_unicode_escape);
             const char ch = text_[q];
             if (ch == '}') break;
             ++q;
@@ -136,17 +137,17 @@ private:
                 size_t len = 0;
                 decode_utf8(text_, q - 1, &len);
                 return fail(q - 1, q - 1 + (len == 0 ? 1 : len),
-                            "invalid character in unicode escape: `" + shown(text_, q - 1, len) +
+                            diag::invalid_unicode_escape_character + shown(text_, q - 1, len) +
                                 "`");
             }
-            if (++digits > 6) return fail(at, q, "overlong unicode escape");
+            if (++digits > 6) return fail(at, q, diag::overlong_unicode_escape);
             value = value * 16 + static_cast<uint32_t>(digit);
         }
         ++q;
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            return fail(at, q, "invalid unicode character escape");
+            return fail(at, q, diag::invalid_unicode_character_escape);
         }
-        if (value == 0 && form_ == QuoteForm::CStr) return fail(at, q, kNul);
+        if (value == 0 && form_ == QuoteForm::CStr) return fail(at, q, diag::nul_in_c_string);
         return Escape{value, q, true};
     }
 
@@ -167,17 +168,17 @@ private:
 // A character written as itself: allowed unless the form forbids it.
 LexResult<Ok> check_plain(std::string_view text, size_t pos, size_t len, char32_t c,
                           QuoteForm form) {
-    if (c == kInvalidCodePoint) return fail(pos, pos + 1, "invalid UTF-8");
+    if (c == kInvalidCodePoint) return fail(pos, pos + 1, diag::invalid_utf8);
     if (is_bytes(form) && c >= 0x80) {
         return fail(pos, pos + len,
-                    form == QuoteForm::Byte ? "non-ASCII character in byte literal"
-                                            : "non-ASCII character in byte string literal");
+                    form == QuoteForm::Byte ? diag::non_ascii_in_byte_literal
+                                            : diag::non_ascii_in_byte_string);
     }
     if (is_single(form) && (c == '\'' || c == '\n' || c == '\r' || c == '\t')) {
         return fail(pos, pos + len,
-                    "character constant must be escaped: `" + shown(text, pos, len) + "`");
+                    diag::char_must_be_escaped + shown(text, pos, len) + "`");
     }
-    if (c == 0 && form == QuoteForm::CStr) return fail(pos, pos + 1, kNul);
+    if (c == 0 && form == QuoteForm::CStr) return fail(pos, pos + 1, diag::nul_in_c_string);
     return Ok{};
 }
 
@@ -218,11 +219,13 @@ LexResult<Ok> check_raw_content(std::string_view text, size_t begin, size_t end,
     while (pos < end) {
         size_t len = 0;
         const char32_t c = decode_utf8(text, pos, &len);
-        if (c == kInvalidCodePoint) return escapes::fail(pos, pos + 1, "invalid UTF-8");
+        if (c == kInvalidCodePoint) return escapes::fail(pos, pos + 1, diag::invalid_utf8);
         if (form == QuoteForm::ByteStr && c >= 0x80) {
-            return escapes::fail(pos, pos + len, "non-ASCII character in raw byte string literal");
+            return escapes::fail(pos, pos + len, diag::non_ascii_in_raw_byte_string);
         }
-        if (form == QuoteForm::CStr && c == 0) return escapes::fail(pos, pos + 1, escapes::kNul);
+        if (form == QuoteForm::CStr && c == 0) {
+            return escapes::fail(pos, pos + 1, diag::nul_in_c_string);
+        }
         pos += len;
     }
     return Ok{};

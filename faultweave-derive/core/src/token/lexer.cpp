@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "token/keywords.h"
+#include "token/parse_diagnostics.h"
 #include "token/scan.h"
 #include "token/unicode.h"
 
@@ -30,7 +31,7 @@ public:
         while (pos_ < text_.size()) FW_TRY(step());
         if (!groups_.empty()) {
             const size_t open = groups_.back().open;
-            return error(open, open + 1, "unbalanced delimiter");
+            return error(open, open + 1, diag::unbalanced_delimiter);
         }
         return std::move(top_);
     }
@@ -62,12 +63,12 @@ private:
         if (c == 'r' && at(pos_ + 1) == '#') return raw_ident();
         if (is_ident_start(cp)) return ident();
         if (is_punct_char(c)) return punct();
-        return error(pos_, pos_ + len, "unexpected character");
+        return error(pos_, pos_ + len, diag::unexpected_character);
     }
 
     Status open_group(Delimiter delimiter, char close) {
         if (groups_.size() >= kMaxLexDepth) {
-            return error(pos_, pos_ + 1, "delimiters nested too deeply");
+            return error(pos_, pos_ + 1, diag::delimiters_nested_too_deeply);
         }
         groups_.push_back(OpenGroup{delimiter, close, pos_, TokenStream()});
         ++pos_;
@@ -76,7 +77,7 @@ private:
 
     Status close_group(char c) {
         if (groups_.empty() || groups_.back().close != c) {
-            return error(pos_, pos_ + 1, "unbalanced delimiter");
+            return error(pos_, pos_ + 1, diag::unbalanced_delimiter);
         }
         OpenGroup group = std::move(groups_.back());
         groups_.pop_back();
@@ -144,9 +145,9 @@ private:
                          is_ident_start(decode_utf8(text_, name + 2, &unused));
         const size_t end = raw ? scan_ident_chars(text_, name + 2) : ident_rest(name + len);
         if (at(end) == '\'') {
-            return error(pos_, end + 1, "character literal may only contain one codepoint");
+            return error(pos_, end + 1, diag::char_literal_one_codepoint);
         }
-        if (digit) return error(pos_, end, "lifetimes cannot start with a number");
+        if (digit) return error(pos_, end, diag::lifetime_starts_with_number);
         if (raw && cannot_be_raw(text_.substr(name + 2, end - name - 2))) {
             return error(pos_, end,
                          "`" + std::string(text_.substr(name + 2, end - name - 2)) +
@@ -196,8 +197,8 @@ private:
         }
         if (depth > 0) {
             return error(begin, begin + 2,
-                         inner || outer ? "unterminated block doc-comment"
-                                        : "unterminated block comment");
+                         inner || outer ? diag::unterminated_block_doc_comment
+                                        : diag::unterminated_block_comment);
         }
         pos_ = p;
         if (inner || outer) doc_comment(begin, p, begin + 3, p - 2, inner);
@@ -256,13 +257,13 @@ private:
 Result<TokenStream> lex(std::string_view text, SourceMap* map) {
     // Byte offsets are 32-bit, and the two largest values are reserved spans.
     if (text.size() >= Span::kMixedSite) {
-        return SpannedError(Span::call_site(), "source text too long");
+        return SpannedError(Span::call_site(), diag::source_text_too_long);
     }
     return lexing::Lexer(text, map).run();
 }
 
 LexResult<std::string> lex_single_ident(std::string_view text) {
-    const LexFailure not_ident{0, text.size(), "expected identifier"};
+    const LexFailure not_ident{0, text.size(), diag::expected_identifier};
     Result<TokenStream> lexed = lex(text);
     if (!lexed.ok() || lexed->size() != 1) return not_ident;
     const TokenTree& tree = (*lexed)[0];

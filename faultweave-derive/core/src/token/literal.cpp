@@ -5,8 +5,9 @@
 #include <string>       // string values
 #include <string_view>  // the literal texts
 
-#include "token/error.h"  // LexResult, FW_TRY
-#include "token/scan.h"   // scan_literal, unescape
+#include "token/error.h"              // LexResult, FW_TRY
+#include "token/parse_diagnostics.h"  // the error texts
+#include "token/scan.h"               // scan_literal, unescape
 
 namespace fw {
 namespace literal_read {
@@ -15,10 +16,12 @@ namespace {
 // The text as exactly one literal token.
 LexResult<LiteralScan> scan_whole(std::string_view text) {
     if (text.empty() || !starts_literal(text, 0)) {
-        return LexFailure{0, text.size(), "expected a literal"};
+        return LexFailure{0, text.size(), diag::expected_a_literal};
     }
     FW_TRY_ASSIGN(LiteralScan scan, scan_literal(text, 0));
-    if (scan.end != text.size()) return LexFailure{scan.end, text.size(), "expected one literal"};
+    if (scan.end != text.size()) {
+        return LexFailure{scan.end, text.size(), diag::expected_one_literal};
+    }
     return scan;
 }
 
@@ -54,7 +57,9 @@ std::string_view literal_suffix(std::string_view text) {
 
 LexResult<std::string> string_literal_value(std::string_view text) {
     FW_TRY_ASSIGN(const LiteralScan scan, literal_read::scan_whole(text));
-    if (scan.kind != LiteralKind::Str) return LexFailure{0, text.size(), "expected string literal"};
+    if (scan.kind != LiteralKind::Str) {
+        return LexFailure{0, text.size(), diag::expected_string_literal};
+    }
     if (scan.raw) {
         return std::string(text.substr(scan.content_begin, scan.content_end - scan.content_begin));
     }
@@ -65,12 +70,14 @@ LexResult<std::string> string_literal_value(std::string_view text) {
 
 // Mirrors reading the digits as a u32: a sign is an invalid digit, a base prefix sets the base.
 LexResult<uint32_t> parse_index_literal(std::string_view text) {
-    const LexFailure invalid_digit{0, text.size(), "invalid digit found in string"};
+    const LexFailure invalid_digit{0, text.size(), diag::invalid_digit_found};
     if (text.starts_with('-')) return invalid_digit;
     const LexResult<LiteralScan> scanned = literal_read::scan_whole(text);
     if (!scanned.ok() || scanned->kind != LiteralKind::Int) return invalid_digit;
     const LiteralScan& scan = *scanned;
-    if (scan.suffix != scan.end) return LexFailure{0, text.size(), "expected unsuffixed integer"};
+    if (scan.suffix != scan.end) {
+        return LexFailure{0, text.size(), diag::expected_unsuffixed_integer};
+    }
     // The value counts, whatever base it is written in: `0x1` is index 1.
     const std::string_view digits = scan.base == 10 ? text : text.substr(2);
     uint64_t n = 0;
@@ -82,7 +89,7 @@ LexResult<uint32_t> parse_index_literal(std::string_view text) {
         if (digit >= scan.base) return invalid_digit;
         n = n * scan.base + digit;
         if (n > UINT32_MAX) {
-            return LexFailure{0, text.size(), "number too large to fit in target type"};
+            return LexFailure{0, text.size(), diag::number_too_large};
         }
     }
     return static_cast<uint32_t>(n);

@@ -7,6 +7,7 @@
 #include <string_view>  // the scanned text
 #include <utility>      // std::move
 
+#include "token/parse_diagnostics.h"
 #include "token/unicode.h"
 
 namespace fw {
@@ -48,14 +49,15 @@ LiteralKind kind_of(QuoteForm form) {
 const char* unterminated(QuoteForm form, bool raw) {
     switch (form) {
         case QuoteForm::Str:
-            return raw ? "unterminated raw string" : "unterminated double quote string";
+            return raw ? diag::unterminated_raw_string : diag::unterminated_string;
         case QuoteForm::ByteStr:
-            return raw ? "unterminated raw byte string" : "unterminated double quote byte string";
-        case QuoteForm::CStr: return raw ? "unterminated raw C string" : "unterminated C string";
-        case QuoteForm::Char: return "unterminated character literal";
-        case QuoteForm::Byte: return "unterminated byte constant";
+            return raw ? diag::unterminated_raw_byte_string : diag::unterminated_byte_string;
+        case QuoteForm::CStr:
+            return raw ? diag::unterminated_raw_c_string : diag::unterminated_c_string;
+        case QuoteForm::Char: return diag::unterminated_char;
+        case QuoteForm::Byte: return diag::unterminated_byte;
     }
-    return "unterminated literal";
+    return diag::unterminated_literal;
 }
 
 // The digits of a number, as the compiler's lexer groups them.
@@ -71,19 +73,19 @@ public:
         if (!empty_int) fraction_and_exponent(&scan, &empty_exponent);
         scan.base = base_;
         scan = finish(scan, text_, p_);
-        if (empty_int) return failed(start_, scan.end, "no valid digits found for number");
+        if (empty_int) return failed(start_, scan.end, diag::no_valid_digits);
         if (scan.kind == LiteralKind::Float && base_ != 10) {
             return failed(start_, scan.end,
-                          std::string(base_name()) + " float literal is not supported");
+                          std::string(base_name()) + diag::float_literal_not_supported);
         }
         if (empty_exponent) {
-            return failed(start_, scan.end, "expected at least one digit in exponent");
+            return failed(start_, scan.end, diag::expected_exponent_digit);
         }
         if (base_ == 2 || base_ == 8) {
             for (size_t i = start_ + 2; i < scan.suffix; ++i) {
                 if (text_[i] != '_' && text_[i] - '0' >= base_) {
-                    return failed(i, i + 1,
-                                  "invalid digit for a base " + std::to_string(base_) + " literal");
+                    return failed(i, i + 1, diag::invalid_digit_for_base +
+                                                std::to_string(base_) + " literal");
                 }
             }
         }
@@ -173,12 +175,11 @@ LexResult<Ok> check_content(const LiteralScan& scan, std::string_view text, Quot
     const bool byte = form == QuoteForm::Byte;
     if (units == 0) {
         return failed(whole_begin, whole_end,
-                      byte ? "empty byte literal" : "empty character literal");
+                      byte ? diag::empty_byte_literal : diag::empty_char_literal);
     }
     if (units > 1) {
         return failed(whole_begin, whole_end,
-                      byte ? "byte literal may only contain one byte"
-                           : "character literal may only contain one codepoint");
+                      byte ? diag::byte_literal_one_byte : diag::char_literal_one_codepoint);
     }
     return Ok{};
 }
@@ -235,15 +236,14 @@ LexResult<LiteralScan> raw(std::string_view text, size_t start, size_t hashes, Q
     const size_t count = p - hashes;
     if (count > 255) {
         return failed(start, p,
-                      "too many `#` symbols: raw strings may be delimited by up to 255 `#` "
-                      "symbols");
+                      diag::too_many_raw_hashes);
     }
     if (p >= text.size()) return failed(start, p, unterminated(form, true));
     if (text[p] != '"') {
         size_t len = 0;
         decode_utf8(text, p, &len);
         return failed(p, p + len,
-                      "found invalid character; only `#` is allowed in raw string delimitation: " +
+                      diag::invalid_raw_delimiter +
                           std::string(text.substr(p, len)));
     }
     const std::string closing = "\"" + std::string(count, '#');
@@ -304,7 +304,7 @@ LexResult<LiteralScan> scan_literal(std::string_view text, size_t pos) {
             }
             break;
     }
-    return literal_scan::failed(pos, pos + 1, "expected a literal");
+    return literal_scan::failed(pos, pos + 1, diag::expected_a_literal);
 }
 
 }  // namespace fw

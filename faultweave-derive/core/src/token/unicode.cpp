@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "token/parse_diagnostics.h"
+
 namespace fw {
 namespace unicode_classes {
 namespace {
@@ -99,7 +101,7 @@ LexResult<Ok> check_utf8(std::string_view text) {
     while (pos < text.size()) {
         size_t len = 0;
         if (decode_utf8(text, pos, &len) == kInvalidCodePoint) {
-            return LexFailure{pos, pos + 1, "invalid UTF-8"};
+            return LexFailure{pos, pos + 1, diag::invalid_utf8};
         }
         pos += len;
     }
