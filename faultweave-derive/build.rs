@@ -31,8 +31,12 @@ const OPT_LEVEL: &str = "1";
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
-    probe_member_access();
+    // The probe is a compiler run of its own: it runs while the core compiles.
+    let probe = start_member_access_probe();
     compile_core();
+    if probe.is_some_and(|mut probe| matches!(probe.wait(), Ok(status) if status.success())) {
+        println!("cargo:rustc-cfg=faultweave_nightly");
+    }
 }
 
 fn compile_core() {
@@ -416,8 +420,9 @@ fn groups(sources: &[PathBuf], costs: &CostTable, max: usize) -> Vec<Vec<PathBuf
 
 /// The derive runs on the user's compiler: it generates `provide` methods only where that compiler
 /// accepts the unstable `error_generic_member_access` API (a nightly one, or a stable one run with
-/// `RUSTC_BOOTSTRAP=1`), which the runtime crate's build script probes the same way.
-fn probe_member_access() {
+/// `RUSTC_BOOTSTRAP=1`), which the runtime crate's build script probes the same way. Starts the
+/// probe's compile and returns it; its success means the API is there.
+fn start_member_access_probe() -> Option<std::process::Child> {
     const PROBE: &str = "#![feature(error_generic_member_access)]\n\
         use std::backtrace::Backtrace;\n\
         pub fn probe<'a>(e: &'a dyn std::error::Error, b: &'a Backtrace, \
@@ -426,9 +431,7 @@ fn probe_member_access() {
     println!("cargo:rustc-check-cfg=cfg(faultweave_nightly)");
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("set by cargo"));
     let probe = out_dir.join("probe_member_access.rs");
-    if fs::write(&probe, PROBE).is_err() {
-        return;
-    }
+    fs::write(&probe, PROBE).ok()?;
     let mut cmd = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
     cmd.args(["--edition=2021", "--crate-type=lib", "--crate-name=faultweave_derive_probe"])
         .args(["--emit=metadata", "--cap-lints=allow", "--out-dir"])
@@ -438,7 +441,5 @@ fn probe_member_access() {
         cmd.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
     }
     cmd.stdin(Stdio::null()).stdout(Stdio::null()).stderr(Stdio::null());
-    if matches!(cmd.status(), Ok(status) if status.success()) {
-        println!("cargo:rustc-cfg=faultweave_nightly");
-    }
+    cmd.spawn().ok()
 }

@@ -218,7 +218,7 @@ TEST(AttrCollect, TransparentKeywordMatchesTheBareIdentifierOnly) {
     for (auto [text, matches] : {std::pair{"transparent", true}, {"r#transparent", false},
                                  {"Transparent", false}, {"\"transparent\"", false}}) {
         Source source = lex_source(text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         EXPECT_EQ(TransparentKeyword::peek(input), matches) << text;
         Result<TransparentKeyword> keyword = TransparentKeyword::parse(input);
         EXPECT_EQ(keyword.ok(), matches) << text;

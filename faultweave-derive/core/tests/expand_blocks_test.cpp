@@ -23,10 +23,11 @@ using test::Source;
 
 struct ParsedType {
     Source source;
+    BufferedParseStream input;  // what the type's ranges point into
     std::optional<Type> type;
 
-    explicit ParsedType(std::string_view text) : source(lex_source(text)) {
-        ParseStream input = ParseStream::over(source.tokens);
+    explicit ParsedType(std::string_view text)
+        : source(lex_source(text)), input(source.tokens) {
         Result<Type> parsed = parse_type(input);
         if (!parsed.ok() || !input.is_empty()) {
             ADD_FAILURE() << "cannot parse the type " << text;

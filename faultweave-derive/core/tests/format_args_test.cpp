@@ -19,7 +19,7 @@ using test::lex_source;
 using test::Source;
 
 Result<TokenStream> read_args(const Source& source, bool expr_start) {
-    ParseStream input = ParseStream::over(source.tokens);
+    BufferedParseStream input(source.tokens);
     Result<TokenStream> out = parse_format_args(input, expr_start);
     if (out.ok()) {
         EXPECT_TRUE(input.is_empty()) << source.map.text();
@@ -126,7 +126,7 @@ TEST(FormatArgs, SelfIsTheGeneratedReceiver) {
     TokenStream args = source.tokens;
     args.push(TokenTree::group(Delimiter::None, TokenStream().ident("self", Span{0}).punct(".")
                                                     .ident("b", Span{0})));
-    ParseStream input = ParseStream::over(args);
+    BufferedParseStream input(args);
     Result<TokenStream> out = parse_format_args(input, false);
     ASSERT_TRUE(out.ok()) << out.error().message();
     std::string located;
@@ -166,7 +166,7 @@ TEST(FormatArgs, InvisibleGroupsAreCopiedWhole) {
     TokenStream args = lex_source(",").tokens;
     args.push(TokenTree::group(Delimiter::None, inside.tokens));
     args.append(lex_source(".1").tokens);
-    ParseStream input = ParseStream::over(args);
+    BufferedParseStream input(args);
     Result<TokenStream> out = parse_format_args(input, false);
     ASSERT_TRUE(out.ok()) << out.error().message();
     ASSERT_EQ(out->size(), 4u) << out->to_string();

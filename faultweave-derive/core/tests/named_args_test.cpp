@@ -39,7 +39,7 @@ TEST(ScanNamedArgs, FindsTheNamesTheArgumentsBind) {
         {", a = 1, f(b = 2) c = 3, d = 4", {"a", "d"}},
     };
     for (const Case& c : cases) {
-        ParseStream input = ParseStream::over(tokens_of(c.args));
+        BufferedParseStream input(tokens_of(c.args));
         EXPECT_EQ(scan_named_args(input), c.names) << c.args;
         EXPECT_TRUE(input.is_empty()) << c.args;
     }
@@ -66,14 +66,14 @@ TEST(ScanNamedArgs, StrictAndLenientScans) {
         {", (x, b = 2), c = 3", true, {"c"}, {"c"}},
     };
     for (const StrictCase& c : cases) {
-        ParseStream strict_input = ParseStream::over(tokens_of(c.args));
+        BufferedParseStream strict_input(tokens_of(c.args));
         Result<NamedArgSet> strict = scan_named_args_strict(strict_input);
         EXPECT_EQ(strict.ok(), c.strict_ok) << c.args;
         if (strict.ok()) {
             EXPECT_EQ(*strict, c.strict_names) << c.args;
             EXPECT_TRUE(strict_input.is_empty()) << c.args;
         }
-        ParseStream lenient_input = ParseStream::over(tokens_of(c.args));
+        BufferedParseStream lenient_input(tokens_of(c.args));
         EXPECT_EQ(scan_named_args_lenient(lenient_input), c.lenient_names) << c.args;
         EXPECT_TRUE(lenient_input.is_empty()) << c.args;
     }

@@ -31,7 +31,7 @@ TEST(ParseLit, StringLiterals) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         EXPECT_EQ(peek_lit_str(input), c.value.has_value()) << c.text;
         Result<LitStr> lit = parse_lit_str(input);
         ASSERT_EQ(lit.ok(), c.value.has_value()) << c.text;
@@ -56,7 +56,7 @@ TEST(ParseLit, StringLiteralInsideAnInvisibleGroup) {
     literal.push(source.tokens[0]);
     wrapped.group(Delimiter::None, literal);
     for (size_t i = 1; i < source.tokens.size(); ++i) wrapped.push(source.tokens[i]);
-    ParseStream input = ParseStream::over(wrapped);
+    BufferedParseStream input(wrapped);
     ASSERT_TRUE(peek_lit_str(input));
     Result<LitStr> lit = parse_lit_str(input);
     ASSERT_TRUE(lit.ok());
@@ -66,7 +66,7 @@ TEST(ParseLit, StringLiteralInsideAnInvisibleGroup) {
 
     TokenStream two;
     two.group(Delimiter::None, source.tokens);
-    EXPECT_FALSE(peek_lit_str(ParseStream::over(two)));
+    EXPECT_FALSE(peek_lit_str(BufferedParseStream(two)));
 }
 
 TEST(ParseLit, NumericPeeksReadAMinusAsPartOfTheLiteral) {
@@ -83,12 +83,12 @@ TEST(ParseLit, NumericPeeksReadAMinusAsPartOfTheLiteral) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         EXPECT_EQ(peek_lit_int(input), c.is_int) << c.text;
         EXPECT_EQ(peek_lit_float(input), c.is_float) << c.text;
     }
     Source source = lex_source("a, 2");
-    ParseStream input = ParseStream::over(source.tokens);
+    BufferedParseStream input(source.tokens);
     EXPECT_TRUE(peek_lit_int(input, 2));
     EXPECT_FALSE(peek_lit_int(input, 1));
 }
@@ -116,7 +116,7 @@ TEST(ParseLit, FieldIndexes) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Result<FieldIndex> index = parse_field_index(input);
         ASSERT_EQ(index.ok(), c.value.has_value()) << c.text;
         if (index.ok()) {
@@ -189,7 +189,7 @@ TEST(ParseExpr, StopsAtTheSeparatingComma) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Result<Expr> expr = parse_expr(input);
         ASSERT_TRUE(expr.ok()) << c.text << ": " << expr.error().message();
         EXPECT_EQ(expr->kind, Expr::Kind::Verbatim);
@@ -201,7 +201,7 @@ TEST(ParseExpr, StopsAtTheSeparatingComma) {
 TEST(ParseExpr, EmptyIsAnError) {
     for (std::string_view text : {"", ", a"}) {
         Source source = lex_source(text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Result<Expr> expr = parse_expr(input);
         ASSERT_FALSE(expr.ok()) << text;
         EXPECT_EQ(expr.error().message(), text.empty()
@@ -230,7 +230,7 @@ TEST(ParseExprPath, ReadsTheWholePathOnly) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Result<Path> path = parse_expr_path(input);
         ASSERT_TRUE(path.ok()) << c.text << ": " << path.error().message();
         EXPECT_EQ(path->segments.size(), c.segments) << c.text;
@@ -238,7 +238,7 @@ TEST(ParseExprPath, ReadsTheWholePathOnly) {
     }
     for (std::string_view text : {"?", "1", "", "<T as Tr>", "fn"}) {
         Source source = lex_source(text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         EXPECT_FALSE(parse_expr_path(input).ok()) << text;
     }
 }
@@ -254,13 +254,13 @@ TEST(ParseTurbofish, OnlyAfterColons) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Status status = parse_turbofish(input);
         ASSERT_TRUE(status.ok()) << c.text << ": " << status.error().message();
         EXPECT_EQ(rest_of(input), canon(c.rest)) << c.text;
     }
     Source bad = lex_source("::<A B>");
-    ParseStream input = ParseStream::over(bad.tokens);
+    BufferedParseStream input(bad.tokens);
     Status status = parse_turbofish(input);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().message(), "expected `,` or `>`");

@@ -53,7 +53,7 @@ TEST(TokenBuffer, RangesPrintTheirTreesWithSpans) {
         {8, 9, "e", "e"},
     };
     for (const Case& c : kCases) {
-        TokenRange range{buffer, c.begin, c.end};
+        TokenRange range{buffer.get(), c.begin, c.end};
         EXPECT_EQ(range.to_tokens().to_string(), c.printed) << c.begin;
         EXPECT_EQ(source.map.covered(range.first_span(), range.last_span()), c.covered) << c.begin;
         TokenStream out;
@@ -62,7 +62,7 @@ TEST(TokenBuffer, RangesPrintTheirTreesWithSpans) {
         EXPECT_EQ(out.size(), 1 + range.to_tokens().size());
         EXPECT_EQ(out[1].span, range.first_span());
     }
-    TokenRange empty{buffer, 2, 2};
+    TokenRange empty{buffer.get(), 2, 2};
     EXPECT_TRUE(empty.to_tokens().empty());
     EXPECT_TRUE(empty.first_span().is_call_site());
     EXPECT_TRUE(empty.last_span().is_call_site());
@@ -77,14 +77,14 @@ TEST(TokenBuffer, DeepNestingBuilds) {
     EXPECT_EQ(buffer->end_index(), 2 * kDepth + 1);
     EXPECT_EQ(buffer->at(0).match, 2 * kDepth);
     EXPECT_EQ(buffer->at(kDepth).tree->text, "x");
-    ParseStream input(buffer);
+    ParseStream input(*buffer);
     input.next_tree();
     EXPECT_TRUE(input.is_empty());
 }
 
 TEST(ParseStream, PeeksLookAheadByWholeTrees) {
     Source source = lex_source("a (b c) 'x ,");
-    ParseStream input = ParseStream::over(source.tokens);
+    BufferedParseStream input(source.tokens);
     EXPECT_TRUE(input.peek_ident());
     EXPECT_TRUE(input.peek_ident("a"));
     EXPECT_FALSE(input.peek_ident("b"));
@@ -116,7 +116,7 @@ TEST(ParseStream, PunctSequencesNeedJointSpacing) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         EXPECT_EQ(input.peek_punct_seq(c.op), c.matches) << c.text << " / " << c.op;
         Result<Span> span = input.expect_punct(c.op);
         EXPECT_EQ(span.ok(), c.matches) << c.text;
@@ -130,7 +130,7 @@ TEST(ParseStream, PunctSequencesNeedJointSpacing) {
 
 TEST(ParseStream, ForkAndCommit) {
     Source source = lex_source("a b c");
-    ParseStream input = ParseStream::over(source.tokens);
+    BufferedParseStream input(source.tokens);
     ParseStream fork = input.fork();
     fork.next_tree();
     fork.next_tree();
@@ -143,7 +143,7 @@ TEST(ParseStream, ForkAndCommit) {
 
 TEST(ParseStream, GroupsEndAtTheirCloseDelimiter) {
     Source source = lex_source("{ x } y");
-    ParseStream input = ParseStream::over(source.tokens);
+    BufferedParseStream input(source.tokens);
     Result<ParseStream> bad = input.expect_group(Delimiter::Parenthesis);
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().message(), diag::expected_parentheses);
@@ -165,7 +165,7 @@ TEST(ParseStream, GroupsEndAtTheirCloseDelimiter) {
 
 TEST(ParseStream, ExpectationsAndTheirMessages) {
     Source source = lex_source("foo bar");
-    ParseStream input = ParseStream::over(source.tokens);
+    BufferedParseStream input(source.tokens);
     Result<Span> keyword = input.expect_keyword("bar");
     ASSERT_FALSE(keyword.ok());
     EXPECT_EQ(keyword.error().message(), "expected `bar`");
@@ -185,7 +185,7 @@ TEST(ParseStream, ExpectationsAndTheirMessages) {
 
 TEST(ParseStream, RangeFromCoversConsumedTrees) {
     Source source = lex_source("a [b] c");
-    ParseStream input = ParseStream::over(source.tokens);
+    BufferedParseStream input(source.tokens);
     input.next_tree();
     const uint32_t start = input.position();
     input.next_tree();
@@ -216,7 +216,7 @@ TEST(Lookahead1, ListsWhatItWasAskedAbout) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Lookahead1 lookahead(input);
         for (std::string_view form : c.forms) EXPECT_FALSE(lookahead.peek(false, form));
         SpannedError error = lookahead.error();
@@ -224,7 +224,7 @@ TEST(Lookahead1, ListsWhatItWasAskedAbout) {
         EXPECT_EQ(source.map.covered(error.messages()[0].start), c.text.empty() ? "<call_site>" : "x");
     }
     Source source = lex_source("x");
-    ParseStream input = ParseStream::over(source.tokens);
+    BufferedParseStream input(source.tokens);
     Lookahead1 lookahead(input);
     EXPECT_TRUE(lookahead.peek(true, "identifier"));
 }

@@ -132,7 +132,7 @@ TEST(ParseType, EveryFormParsesInATupleFieldAndAlone) {
         EXPECT_EQ(parsed.item->fields.fields.at(0).ty.kind, c.kind) << c.text;
 
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Result<Type> ty = parse_type(input);
         ASSERT_TRUE(ty.ok()) << c.text << ": " << ty.error().message();
         EXPECT_TRUE(input.is_empty()) << c.text;
@@ -155,7 +155,7 @@ TEST(ParseType, NoPlusStopsBeforeThePlus) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Result<Type> ty = parse_type_no_plus(input);
         ASSERT_TRUE(ty.ok()) << c.text << ": " << ty.error().message();
         EXPECT_EQ(ty->to_tokens().to_string(), canon(c.type)) << c.text;
@@ -194,20 +194,28 @@ TEST(ParseType, InvisibleGroupHoldsOneType) {
 
 // -- the structure beside the tokens ---------------------------------------------------------
 
-Type parse_one_type(const Source& source) {
-    ParseStream input = ParseStream::over(source.tokens);
-    Result<Type> ty = parse_type(input);
+// The type and the buffer its ranges point into.
+struct OneType {
+    BufferedParseStream input;
+    Type ty;
+};
+
+OneType parse_one_type(const Source& source) {
+    OneType one{BufferedParseStream(source.tokens), {}};
+    Result<Type> ty = parse_type(one.input);
     if (!ty.ok()) {
         ADD_FAILURE() << source.map.text() << ": " << ty.error().message();
-        return Type{};
+        return one;
     }
-    EXPECT_TRUE(input.is_empty()) << source.map.text();
-    return std::move(ty).value();
+    EXPECT_TRUE(one.input.is_empty()) << source.map.text();
+    one.ty = std::move(ty).value();
+    return one;
 }
 
 TEST(ParseType, PathSegmentsAndArguments) {
     Source source = lex_source("::core::option::Option::<E,>");
-    Type ty = parse_one_type(source);
+    const OneType one = parse_one_type(source);
+    const Type& ty = one.ty;
     ASSERT_EQ(ty.kind, Type::Kind::Path);
     EXPECT_TRUE(ty.qself.empty());
     EXPECT_TRUE(ty.path.leading_colon);
@@ -228,7 +236,8 @@ TEST(ParseType, PathSegmentsAndArguments) {
 
 TEST(ParseType, GenericArgumentKinds) {
     Source source = lex_source("Foo<'a, T, 3, -1, {N}, Item = u8, Item: Clone, N = 3, Item<'b> = &'b u8>");
-    Type ty = parse_one_type(source);
+    const OneType one = parse_one_type(source);
+    const Type& ty = one.ty;
     using K = GenericArgument::Kind;
     const std::vector<K> expected = {K::Lifetime,  K::Type,       K::Const,      K::Const,
                                      K::Const,     K::AssocType,  K::Constraint, K::AssocConst,
@@ -245,7 +254,8 @@ TEST(ParseType, GenericArgumentKinds) {
 
 TEST(ParseType, ParenthesizedArguments) {
     Source source = lex_source("Fn(A, B) -> C");
-    Type ty = parse_one_type(source);
+    const OneType one = parse_one_type(source);
+    const Type& ty = one.ty;
     const PathArguments& args = ty.path.segments.at(0).arguments;
     EXPECT_EQ(args.kind, PathArguments::Kind::Parenthesized);
     EXPECT_TRUE(args.args.empty());
@@ -268,7 +278,8 @@ TEST(ParseType, QualifiedSelf) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        Type ty = parse_one_type(source);
+        const OneType one = parse_one_type(source);
+        const Type& ty = one.ty;
         ASSERT_EQ(ty.qself.size(), 1u) << c.text;
         EXPECT_EQ(print(ty.qself[0].range), canon(c.qself)) << c.text;
         EXPECT_EQ(ty.qself_position, c.position) << c.text;
@@ -301,7 +312,8 @@ TEST(ParseType, ElementsAndLifetimes) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        Type ty = parse_one_type(source);
+        const OneType one = parse_one_type(source);
+        const Type& ty = one.ty;
         EXPECT_EQ(ty.lifetime, c.lifetime) << c.text;
         ASSERT_EQ(ty.elems.size(), c.elems.size()) << c.text;
         for (size_t i = 0; i < c.elems.size(); ++i) {
@@ -312,7 +324,8 @@ TEST(ParseType, ElementsAndLifetimes) {
 
 TEST(ParseType, MacroTypeKeepsItsPath) {
     Source source = lex_source("a::m!(x)");
-    Type ty = parse_one_type(source);
+    const OneType one = parse_one_type(source);
+    const Type& ty = one.ty;
     ASSERT_EQ(ty.kind, Type::Kind::Macro);
     ASSERT_EQ(ty.path.segments.size(), 2u);
     EXPECT_EQ(ty.path.segments[1].ident.text, "m");
@@ -329,7 +342,8 @@ TEST(ParsePath, IsIdent) {
     };
     for (const Case& c : kCases) {
         Source source = lex_source(c.text);
-        Type ty = parse_one_type(source);
+        const OneType one = parse_one_type(source);
+        const Type& ty = one.ty;
         EXPECT_EQ(ty.path.is_ident("E"), c.is_e) << c.text;
     }
 }
@@ -422,7 +436,7 @@ TEST(ParseGenerics, WhereClauseWithPredicatesFromAnotherStream) {
     EXPECT_EQ(parsed.source.map.covered(clause.where_span), "where");
 
     Source extra = lex_source("T: ::core::fmt::Display + 'static");
-    ParseStream input = ParseStream::over(extra.tokens);
+    BufferedParseStream input(extra.tokens);
     Result<WherePredicate> predicate = parse_where_predicate(input);
     ASSERT_TRUE(predicate.ok()) << predicate.error().message();
     EXPECT_TRUE(input.is_empty());
@@ -446,7 +460,7 @@ TEST(ParseGenerics, WherePredicateForms) {
     };
     for (std::string_view text : kCases) {
         Source source = lex_source(text);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Result<WherePredicate> predicate = parse_where_predicate(input);
         ASSERT_TRUE(predicate.ok()) << text << ": " << predicate.error().message();
         EXPECT_TRUE(input.is_empty()) << text;

@@ -121,7 +121,7 @@ TEST(PropBacktraceType, OnlyABareLastSegmentNamedBacktrace) {
         {"BackTrace", false},
     };
     for (const Case& c : cases) {
-        ParseStream input = ParseStream::over(test::lex_source(c.type).tokens);
+        BufferedParseStream input(test::lex_source(c.type).tokens);
         Result<Type> ty = parse_type(input);
         ASSERT_TRUE(ty.ok() && input.is_empty()) << c.type;
         EXPECT_EQ(type_is_backtrace(*ty), c.backtrace) << c.type;

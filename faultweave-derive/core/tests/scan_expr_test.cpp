@@ -135,7 +135,7 @@ TEST(ScanExpression, StopsAtTheEndOrBeforeATopLevelComma) {
         {"r#if", ""},
     };
     for (const Scanned& c : cases) {
-        ParseStream input = ParseStream::over(tokens_of(c.source));
+        BufferedParseStream input(tokens_of(c.source));
         Status scanned = scan_expression(input);
         ASSERT_TRUE(scanned.ok()) << c.source << ": " << scanned.error().message();
         EXPECT_EQ(rest_of(input), test::canon(c.rest)) << c.source;
@@ -146,7 +146,7 @@ TEST(ScanExpression, StopsAtTheEndOrBeforeATopLevelComma) {
 TEST(ScanExpression, InvisibleGroupIsAnOperand) {
     TokenStream tokens;
     tokens.group(Delimiter::None, tokens_of("a + b")).punct("*").ident("c").punct(",").ident("z");
-    ParseStream input = ParseStream::over(tokens);
+    BufferedParseStream input(tokens);
     ASSERT_TRUE(scan_expression(input).ok());
     EXPECT_EQ(rest_of(input), ", z");
 }
@@ -180,7 +180,7 @@ TEST(ScanExpression, RejectsWhatItCannotPlace) {
     };
     for (const Rejected& c : cases) {
         test::Source source = test::lex_source(c.source);
-        ParseStream input = ParseStream::over(source.tokens);
+        BufferedParseStream input(source.tokens);
         Status scanned = scan_expression(input);
         ASSERT_FALSE(scanned.ok()) << c.source;
         const ErrorMessage& error = scanned.error().messages().front();
@@ -209,10 +209,10 @@ TEST(ScanExpression, PassesOnThePathAndTypeReadersErrors) {
         {"|x| -> {}", "{}", true},
     };
     for (const ReaderRejected& c : cases) {
-        ParseStream tail = ParseStream::over(tokens_of(c.failing_tail));
+        BufferedParseStream tail(tokens_of(c.failing_tail));
         std::string expected = c.reads_type ? parse_type_no_plus(tail).error().message()
                                             : parse_expr_path(tail).error().message();
-        ParseStream input = ParseStream::over(tokens_of(c.source));
+        BufferedParseStream input(tokens_of(c.source));
         Status scanned = scan_expression(input);
         ASSERT_FALSE(scanned.ok()) << c.source;
         const std::string& message = scanned.error().message();

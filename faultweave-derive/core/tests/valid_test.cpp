@@ -181,7 +181,7 @@ TEST(ValidLifetime, ShapesThatBorrowNonStatically) {
         {"fn(&'a E)", false},
     };
     for (const Shape& s : shapes) {
-        ParseStream input = ParseStream::over(test::lex_source(s.type).tokens);
+        BufferedParseStream input(test::lex_source(s.type).tokens);
         Result<Type> ty = parse_type(input);
         ASSERT_TRUE(ty.ok() && input.is_empty()) << s.type;
         EXPECT_EQ(mentions_non_static_lifetime(*ty), s.non_static) << s.type;

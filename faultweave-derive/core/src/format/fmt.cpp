@@ -70,7 +70,7 @@ public:
           rest_(attr.format.value),
           args_(attr.args),
           trailing_comma_(!attr.args.empty() && attr.args.back().is_punct(',')) {
-        ParseStream own_args = ParseStream::over(attr.args);
+        BufferedParseStream own_args(attr.args);
         names_ = scan_named_args(own_args);
     }
 

@@ -11,6 +11,12 @@
 
 namespace fw {
 
+FW_DEFINE_SPECIAL_MEMBERS(FieldInput);
+FW_DEFINE_SPECIAL_MEMBERS(VariantInput);
+FW_DEFINE_SPECIAL_MEMBERS(StructInput);
+FW_DEFINE_SPECIAL_MEMBERS(EnumInput);
+FW_DEFINE_SPECIAL_MEMBERS(ErrorInput);
+
 void FieldMember::append_to(TokenStream& out) const {
     if (named) {
         ident.append_to(out);
@@ -83,16 +89,25 @@ Result<VariantInput> VariantInput::build(const Variant& variant, const ParamScop
     Span positional_span = positional_span_of(attrs, enum_positional_span);
     FW_TRY_ASSIGN(std::vector<FieldInput> fields,
                   FieldInput::build_list(variant.fields, scope, positional_span));
-    return VariantInput{std::move(fields), std::move(attrs), variant.ident, &variant};
+    VariantInput input;
+    input.fields = std::move(fields);
+    input.attrs = std::move(attrs);
+    input.ident = variant.ident;
+    input.syntax = &variant;
+    return input;
 }
 
 Result<StructInput> StructInput::build(const ParsedItem& item) {
     FW_TRY_ASSIGN(ItemHead head, read_item_head(item));
-    std::optional<DisplayAttr>& display = head.attrs.display;
-    FW_TRY_ASSIGN(std::vector<FieldInput> fields,
+    StructInput input;
+    FW_TRY_ASSIGN(input.fields,
                   FieldInput::build_list(item.fields, head.scope, head.positional_span));
-    if (display) display = rewrite_format(std::move(*display), fields);
-    return StructInput{std::move(fields), std::move(head.attrs), item.ident, &item.generics};
+    std::optional<DisplayAttr>& display = head.attrs.display;
+    if (display) display = rewrite_format(std::move(*display), input.fields);
+    input.attrs = std::move(head.attrs);
+    input.ident = item.ident;
+    input.input_generics = &item.generics;
+    return input;
 }
 
 namespace {
@@ -116,26 +131,31 @@ void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
 
 Result<EnumInput> EnumInput::build(const ParsedItem& item) {
     FW_TRY_ASSIGN(ItemHead head, read_item_head(item));
-    std::vector<VariantInput> variants;
-    variants.reserve(item.variants.size());
+    EnumInput input;
+    input.variants.reserve(item.variants.size());
     for (const Variant& syntax : item.variants) {
         FW_TRY_ASSIGN(VariantInput variant,
                       VariantInput::build(syntax, head.scope, head.positional_span));
         inherit_from_enum(variant, head.attrs);
-        variants.push_back(std::move(variant));
+        input.variants.push_back(std::move(variant));
     }
-    return EnumInput{std::move(variants), std::move(head.attrs), item.ident, &item.generics};
+    input.attrs = std::move(head.attrs);
+    input.ident = item.ident;
+    input.input_generics = &item.generics;
+    return input;
 }
 
 Result<ErrorInput> ErrorInput::build(const ParsedItem& item) {
     switch (item.kind) {
         case ParsedItem::Kind::Struct: {
-            ErrorInput input{ErrorInput::Kind::Struct, {}, {}};
+            ErrorInput input;
+            input.kind = ErrorInput::Kind::Struct;
             FW_TRY_ASSIGN(input.struct_input, StructInput::build(item));
             return input;
         }
         case ParsedItem::Kind::Enum: {
-            ErrorInput input{ErrorInput::Kind::Enum, {}, {}};
+            ErrorInput input;
+            input.kind = ErrorInput::Kind::Enum;
             FW_TRY_ASSIGN(input.enum_input, EnumInput::build(item));
             return input;
         }

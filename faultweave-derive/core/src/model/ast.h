@@ -8,6 +8,7 @@
 #include "model/attr.h"    // AttrSet
 #include "syntax/nodes.h"  // Ident, Field, Variant, Type, Generics, ParsedItem
 #include "token/error.h"   // Result
+#include "token/special_members.h"  // FW_DECLARE_SPECIAL_MEMBERS
 #include "token/token.h"   // Span, TokenStream
 
 namespace fw {
@@ -44,6 +45,7 @@ Span member_span(const FieldMember& member);
 Ident positional_binding(uint32_t index, Span span);
 
 struct FieldInput {
+    FW_DECLARE_SPECIAL_MEMBERS(FieldInput);
     AttrSet attrs;
     FieldMember member;
     const Field* syntax = nullptr;
@@ -57,6 +59,7 @@ struct FieldInput {
 };
 
 struct VariantInput {
+    FW_DECLARE_SPECIAL_MEMBERS(VariantInput);
     std::vector<FieldInput> fields;
     AttrSet attrs;
     Ident ident;
@@ -67,6 +70,7 @@ struct VariantInput {
 };
 
 struct StructInput {
+    FW_DECLARE_SPECIAL_MEMBERS(StructInput);
     std::vector<FieldInput> fields;
     AttrSet attrs;
     Ident ident;
@@ -76,6 +80,7 @@ struct StructInput {
 };
 
 struct EnumInput {
+    FW_DECLARE_SPECIAL_MEMBERS(EnumInput);
     std::vector<VariantInput> variants;
     AttrSet attrs;
     Ident ident;
@@ -87,6 +92,7 @@ struct EnumInput {
 // A struct or an enum: `kind` says which of the two records holds the input; the other stays
 // empty.
 struct ErrorInput {
+    FW_DECLARE_SPECIAL_MEMBERS(ErrorInput);
     enum class Kind : uint8_t { Struct, Enum };
     Kind kind = Kind::Struct;
     StructInput struct_input;  // Kind::Struct

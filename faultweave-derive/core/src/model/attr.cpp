@@ -8,6 +8,9 @@
 
 namespace fw {
 
+FW_DEFINE_SPECIAL_MEMBERS(DisplayAttr);
+FW_DEFINE_SPECIAL_MEMBERS(AttrSet);
+
 namespace {
 
 // An error about a whole attribute covers it from `#` to `]`.
@@ -50,7 +53,11 @@ Result<DisplayAttr> parse_display_form(const Attribute& attr, ParseStream& conte
     } else {
         FW_TRY_ASSIGN(args, parse_format_args(content, false));
     }
-    return DisplayAttr{&attr, std::move(format), std::move(args), {}, false, false};
+    DisplayAttr display;
+    display.syntax = &attr;
+    display.format = std::move(format);
+    display.args = std::move(args);
+    return display;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "syntax/parse_stream.h"  // ParseStream
 #include "syntax/parser.h"        // LitStr
 #include "token/error.h"          // Result, Status
+#include "token/special_members.h"  // FW_DECLARE_SPECIAL_MEMBERS
 #include "token/token.h"          // TokenStream, Span
 
 namespace fw {
@@ -30,6 +31,7 @@ using FieldTraits = SortedSet<std::pair<uint32_t, FormatTrait>>;
 
 // One `#[error("format", args...)]`.
 struct DisplayAttr {
+    FW_DECLARE_SPECIAL_MEMBERS(DisplayAttr);
     const Attribute* syntax = nullptr;
     LitStr format;
     TokenStream args;  // normally starts with the comma after the format string
@@ -49,6 +51,7 @@ struct TransparentAttr {
 
 // The helper attributes of one struct, enum, variant or field.
 struct AttrSet {
+    FW_DECLARE_SPECIAL_MEMBERS(AttrSet);
     std::optional<DisplayAttr> display;
     const Attribute* source = nullptr;
     const Attribute* backtrace = nullptr;

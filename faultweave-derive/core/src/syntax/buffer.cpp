@@ -5,6 +5,8 @@
 
 namespace fw {
 
+FW_DEFINE_SHARED_FREE(TokenBuffer);
+
 // Moving the buffer into its handle moves the top-level vector, whose elements (which the
 // entries point at) stay where they are.
 Shared<TokenBuffer> TokenBuffer::build(TokenStream stream) {

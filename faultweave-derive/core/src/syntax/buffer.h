@@ -11,6 +11,9 @@
 
 namespace fw {
 
+class TokenBuffer;
+FW_DECLARE_SHARED_FREE(TokenBuffer);
+
 class TokenBuffer {
 public:
     enum class EntryKind : uint8_t { Token, GroupOpen, GroupClose, End };
@@ -36,9 +39,11 @@ private:
 
 // A half-open range of top-level entries of one buffer, that is, a run of whole token trees at one
 // nesting level. Syntax nodes keep one, so they print back as the very tokens (and spans) they
-// were parsed from. The buffer is shared, so a node stays valid however it is copied.
+// were parsed from. The range does not own its buffer: whoever parsed the nodes keeps the buffer
+// (a `ParsedItem`, a `BufferedParseStream`) for as long as they live, so that copying a node
+// copies plain integers, and destroying one touches no count.
 struct TokenRange {
-    Shared<TokenBuffer> buffer;
+    const TokenBuffer* buffer = nullptr;
     uint32_t begin = 0;
     uint32_t end = 0;
 

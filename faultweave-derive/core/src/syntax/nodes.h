@@ -10,6 +10,7 @@
 #include <vector>       // repeated parts
 
 #include "syntax/buffer.h"  // TokenRange
+#include "token/special_members.h"  // FW_DECLARE_SPECIAL_MEMBERS
 #include "token/token.h"    // Span, TokenStream, Delimiter
 
 namespace fw {
@@ -27,6 +28,7 @@ struct Ident {
 struct Type;
 
 struct GenericArgument {
+    FW_DECLARE_SPECIAL_MEMBERS(GenericArgument);
     enum class Kind : uint8_t { Lifetime, Type, Const, AssocType, AssocConst, Constraint };
     Kind kind = Kind::Type;
     std::string lifetime;     // Lifetime: the name without the apostrophe (`a`, `static`, `_`)
@@ -35,6 +37,7 @@ struct GenericArgument {
 };
 
 struct PathArguments {
+    FW_DECLARE_SPECIAL_MEMBERS(PathArguments);
     enum class Kind : uint8_t { None, AngleBracketed, Parenthesized };
     Kind kind = Kind::None;
     bool colon2 = false;                 // `::<...>`
@@ -43,11 +46,13 @@ struct PathArguments {
 };
 
 struct PathSegment {
+    FW_DECLARE_SPECIAL_MEMBERS(PathSegment);
     Ident ident;
     PathArguments arguments;
 };
 
 struct Path {
+    FW_DECLARE_SPECIAL_MEMBERS(Path);
     bool leading_colon = false;
     std::vector<PathSegment> segments;  // never empty once parsed
     TokenRange range;
@@ -58,6 +63,7 @@ struct Path {
 };
 
 struct Type {
+    FW_DECLARE_SPECIAL_MEMBERS(Type);
     enum class Kind : uint8_t {
         Path, Reference, Ptr, Tuple, Array, Slice, BareFn, TraitObject, ImplTrait, Paren, Group,
         Never, Infer, Macro,
@@ -82,6 +88,7 @@ struct Type {
 };
 
 struct Attribute {
+    FW_DECLARE_SPECIAL_MEMBERS(Attribute);
     enum class Style : uint8_t { Outer, Inner };
     enum class Meta : uint8_t { Path, List, NameValue };
 
@@ -101,6 +108,7 @@ struct Attribute {
 };
 
 struct GenericParam {
+    FW_DECLARE_SPECIAL_MEMBERS(GenericParam);
     enum class Kind : uint8_t { Lifetime, Type, Const };
     Kind kind = Kind::Type;
     Ident ident;  // Lifetime: the name without the apostrophe, span of the apostrophe's ident
@@ -128,6 +136,7 @@ struct WhereClause {
 };
 
 struct Generics {
+    FW_DECLARE_SPECIAL_MEMBERS(Generics);
     std::vector<GenericParam> params;
     std::optional<WhereClause> where_clause;
 
@@ -143,6 +152,7 @@ struct Generics {
 };
 
 struct Field {
+    FW_DECLARE_SPECIAL_MEMBERS(Field);
     std::vector<Attribute> attrs;
     TokenRange vis;
     std::optional<Ident> ident;
@@ -151,12 +161,14 @@ struct Field {
 };
 
 struct Fields {
+    FW_DECLARE_SPECIAL_MEMBERS(Fields);
     enum class Kind : uint8_t { Named, Unnamed, Unit };
     Kind kind = Kind::Unit;
     std::vector<Field> fields;
 };
 
 struct Variant {
+    FW_DECLARE_SPECIAL_MEMBERS(Variant);
     std::vector<Attribute> attrs;
     Ident ident;
     Fields fields;
@@ -165,7 +177,10 @@ struct Variant {
 };
 
 struct ParsedItem {
+    FW_DECLARE_SPECIAL_MEMBERS(ParsedItem);
     enum class Kind : uint8_t { Struct, Enum, Union };
+    // The tokens every range of the item points into; copies of the item share them.
+    Shared<TokenBuffer> buffer;
     std::vector<Attribute> attrs;
     TokenRange vis;
     Kind kind = Kind::Struct;

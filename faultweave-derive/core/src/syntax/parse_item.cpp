@@ -191,8 +191,9 @@ Status parse_item(ParseStream& input, ParsedItem& item) {
 }  // namespace grammar
 
 Result<ParsedItem> parse_derive_input(const TokenStream& input) {
-    ParseStream stream(TokenBuffer::build(input));
     ParsedItem item;
+    item.buffer = TokenBuffer::build(input);
+    ParseStream stream(*item.buffer);
     FW_TRY(grammar::parse_item(stream, item));
     FW_TRY(stream.expect_end());
     return item;

@@ -8,25 +8,21 @@
 
 namespace fw {
 
-ParseStream::ParseStream(Shared<TokenBuffer> buffer)
-    : buffer_(std::move(buffer)), pos_(0), end_span_(Span::call_site()) {
-    end_ = buffer_->end_index();
-}
+ParseStream::ParseStream(const TokenBuffer& buffer)
+    : buffer_(&buffer), pos_(0), end_(buffer.end_index()), end_span_(Span::call_site()) {}
 
-ParseStream::ParseStream(Shared<TokenBuffer> buffer, uint32_t begin,
-                         uint32_t end, Span end_span)
-    : buffer_(std::move(buffer)), pos_(begin), end_(end), end_span_(end_span) {}
+ParseStream::ParseStream(const TokenBuffer& buffer, uint32_t begin, uint32_t end, Span end_span)
+    : buffer_(&buffer), pos_(begin), end_(end), end_span_(end_span) {}
 
 ParseStream ParseStream::over_group(const TokenRange& group) {
     if (!group.buffer || group.empty()) unreachable();
     const TokenBuffer::Entry& open = group.buffer->at(group.begin);
     if (open.kind != TokenBuffer::EntryKind::GroupOpen) unreachable();
-    return ParseStream(group.buffer, group.begin + 1, open.match, open.tree->close);
+    return ParseStream(*group.buffer, group.begin + 1, open.match, open.tree->close);
 }
 
-ParseStream ParseStream::over(TokenStream tokens) {
-    return ParseStream(TokenBuffer::build(std::move(tokens)));
-}
+BufferedParseStream::BufferedParseStream(TokenStream tokens)
+    : BufferOwner{TokenBuffer::build(std::move(tokens))}, ParseStream(*owned) {}
 
 uint32_t ParseStream::step(uint32_t index) const {
     const TokenBuffer::Entry& e = entry(index);
@@ -144,7 +140,7 @@ Result<ParseStream> ParseStream::expect_group(Delimiter delimiter) {
 ParseStream ParseStream::enter_group() {
     if (pos_ >= end_ || entry(pos_).kind != TokenBuffer::EntryKind::GroupOpen) unreachable();
     const TokenBuffer::Entry& open = entry(pos_);
-    ParseStream inner(buffer_, pos_ + 1, open.match, open.tree->close);
+    ParseStream inner(*buffer_, pos_ + 1, open.match, open.tree->close);
     pos_ = open.match + 1;
     return inner;
 }

@@ -13,16 +13,14 @@ namespace fw {
 
 class ParseStream {
 public:
-    // The whole buffer; the end of input has the call-site span.
-    explicit ParseStream(Shared<TokenBuffer> buffer);
+    // The whole buffer, which must outlive the stream and what is parsed from it; the end of
+    // input has the call-site span.
+    explicit ParseStream(const TokenBuffer& buffer);
     // Entries [begin, end) of one nesting level; `end_span` stands for the end of input (the
     // closing delimiter of the group whose content this is).
-    ParseStream(Shared<TokenBuffer> buffer, uint32_t begin, uint32_t end,
-                Span end_span);
+    ParseStream(const TokenBuffer& buffer, uint32_t begin, uint32_t end, Span end_span);
     // A stream over the content of the group tree that `group` (a one-tree range) holds.
     static ParseStream over_group(const TokenRange& group);
-    // Convenience for tests and for parsing made tokens: buffers `tokens` and streams over them.
-    static ParseStream over(TokenStream tokens);
 
     bool is_empty() const { return pos_ == end_; }
     // The n-th tree ahead at this level, or null past the end.
@@ -43,6 +41,7 @@ public:
     Span span() const;
     const Span& end_span() const { return end_span_; }
 
+    // A fork is a copy: a pointer, two positions and a span.
     ParseStream fork() const { return *this; }
     // Commits a fork: this stream moves to where the fork stands.
     void advance_to(const ParseStream& fork) { pos_ = fork.pos_; }
@@ -65,7 +64,7 @@ public:
     // Position bookkeeping for syntax nodes.
     uint32_t position() const { return pos_; }
     TokenRange range_from(uint32_t start) const;
-    const Shared<TokenBuffer>& buffer() const { return buffer_; }
+    const TokenBuffer& buffer() const { return *buffer_; }
 
     // An error at the next tree; at the end of input, "unexpected end of input, " followed by
     // `message`, at the end span.
@@ -77,10 +76,25 @@ private:
     uint32_t index_ahead(unsigned n) const;
     uint32_t step(uint32_t index) const;
 
-    Shared<TokenBuffer> buffer_;
+    const TokenBuffer* buffer_;
     uint32_t pos_ = 0;
     uint32_t end_ = 0;
     Span end_span_;
+};
+
+namespace detail {
+// Holds the buffer of a BufferedParseStream; a base of its own so that the buffer exists before
+// the stream over it is made.
+struct BufferOwner {
+    Shared<TokenBuffer> owned;
+};
+}  // namespace detail
+
+// A parse stream over made tokens (a format attribute's arguments, a test's input) that owns
+// their buffer. What is parsed from it points into the buffer, so it lives no longer than this.
+class BufferedParseStream : private detail::BufferOwner, public ParseStream {
+public:
+    explicit BufferedParseStream(TokenStream tokens);
 };
 
 // One-token lookahead that remembers what it was asked about, so that a failed choice can say

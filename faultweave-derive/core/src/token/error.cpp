@@ -1,9 +1,20 @@
 // Spanned errors, printed as the compile_error! invocations the compiler reports.
 #include "token/error.h"
 
-#include <utility>
+#include <utility>  // std::move
 
 namespace fw {
+
+SpannedError::SpannedError(Span span, std::string message)
+    : SpannedError(span, span, std::move(message)) {}
+SpannedError::SpannedError(Span start, Span end, std::string message) {
+    messages_.push_back(ErrorMessage{start, end, std::move(message)});
+}
+SpannedError::SpannedError(const SpannedError& other) = default;
+SpannedError::SpannedError(SpannedError&& other) noexcept = default;
+SpannedError& SpannedError::operator=(const SpannedError& other) = default;
+SpannedError& SpannedError::operator=(SpannedError&& other) noexcept = default;
+SpannedError::~SpannedError() = default;
 
 void SpannedError::combine(SpannedError other) {
     for (ErrorMessage& message : other.messages_) messages_.push_back(std::move(message));

@@ -23,10 +23,15 @@ struct ErrorMessage {
 // One or more messages, each covering the source from `start` to `end`.
 class SpannedError {
 public:
-    SpannedError(Span span, std::string message) : SpannedError(span, span, std::move(message)) {}
-    SpannedError(Span start, Span end, std::string message) {
-        messages_.push_back(ErrorMessage{start, end, std::move(message)});
-    }
+    SpannedError(Span span, std::string message);
+    SpannedError(Span start, Span end, std::string message);
+    // Errors travel up through every Result of the parser and the model: out of line, so that
+    // each of those returns compiles a call.
+    SpannedError(const SpannedError& other);
+    SpannedError(SpannedError&& other) noexcept;
+    SpannedError& operator=(const SpannedError& other);
+    SpannedError& operator=(SpannedError&& other) noexcept;
+    ~SpannedError();
 
     const std::vector<ErrorMessage>& messages() const { return messages_; }
     const std::string& message() const { return messages_.front().message; }

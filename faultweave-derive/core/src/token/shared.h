@@ -49,11 +49,25 @@ private:
         size_t count;
     };
     void release() noexcept {
-        if (node_ && --node_->count == 0) delete node_;
+        if (node_ && --node_->count == 0) free_node(node_);
         node_ = nullptr;
     }
+    // Defined for each T in T's own source file, so that dropping a handle does not inline T's
+    // destructor into every unit.
+    static void free_node(Node* node) noexcept;
 
     Node* node_ = nullptr;
 };
 
 }  // namespace fw
+
+// Every Shared<T> in use names its deletion in T's header (FW_DECLARE_SHARED_FREE) and defines it
+// in T's source file (FW_DEFINE_SHARED_FREE), where T is complete.
+#define FW_DECLARE_SHARED_FREE(T) \
+    template <>                   \
+    void Shared<T>::free_node(Shared<T>::Node* node) noexcept
+#define FW_DEFINE_SHARED_FREE(T)                                         \
+    template <>                                                          \
+    void Shared<T>::free_node(Shared<T>::Node* node) noexcept {          \
+        delete node;                                                     \
+    }

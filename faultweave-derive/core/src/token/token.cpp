@@ -10,6 +10,8 @@
 #include "token/unicode.h"
 
 namespace fw {
+
+FW_DEFINE_SHARED_FREE(TokenStream);
 namespace token_print {
 namespace {
 

@@ -46,6 +46,7 @@ enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
 enum class Spacing : uint8_t { Alone, Joint };
 
 class TokenStream;
+FW_DECLARE_SHARED_FREE(TokenStream);
 
 // A handle to a block of token text, shared by the trees whose text lies in it. A block only
 // grows, into the room it was made with, so a view of its bytes stays valid for as long as a tree
