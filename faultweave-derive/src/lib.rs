@@ -191,6 +191,9 @@ struct Decoder<'a> {
     bytes: &'a [u8],
     pos: usize,
     spans: &'a [Span],
+    /// The located spans made so far, by input span: each is a call into the compiler, and the
+    /// derive's bindings and `self` repeat the same few.
+    located: Vec<Option<Span>>,
 }
 
 /// A group whose closing record has not been read yet.
@@ -236,7 +239,7 @@ impl Builder {
 
 impl<'a> Decoder<'a> {
     fn new(bytes: &'a [u8], spans: &'a [Span]) -> Decoder<'a> {
-        Decoder { bytes, pos: 0, spans }
+        Decoder { bytes, pos: 0, spans, located: vec![None; spans.len()] }
     }
 
     fn stream(mut self) -> TokenStream {
@@ -352,7 +355,7 @@ impl<'a> Decoder<'a> {
 
     fn span(&mut self) -> Span {
         let value = self.u32();
-        match resolve_span(value, self.spans) {
+        match resolve_span(value, self.spans, &mut self.located) {
             Some(span) => span,
             None => self.malformed(&format!("span {:#x}", value)),
         }
@@ -364,13 +367,16 @@ impl<'a> Decoder<'a> {
 }
 
 /// What span `value` names (wire.h): a reserved site, an input span, or the call site located at
-/// an input span; `None` for an index past the table.
-fn resolve_span<S: SpanLike>(value: u32, spans: &[S]) -> Option<S> {
+/// an input span, made once per input span and kept in `located` (as long as `spans`); `None`
+/// for an index past the table.
+fn resolve_span<S: SpanLike>(value: u32, spans: &[S], located: &mut [Option<S>]) -> Option<S> {
     match value {
         wire::CALL_SITE => Some(S::call_site()),
         wire::MIXED_SITE => Some(S::mixed_site()),
         _ if value & wire::LOCATED != 0 => {
-            spans.get((value & !wire::LOCATED) as usize).map(|&at| S::call_site().located_at(at))
+            let index = (value & !wire::LOCATED) as usize;
+            let (at, made) = (spans.get(index)?, located.get_mut(index)?);
+            Some(*made.get_or_insert_with(|| S::call_site().located_at(*at)))
         }
         _ => spans.get(value as usize).copied(),
     }
@@ -439,9 +445,12 @@ mod tests {
             (0x8000_0003, None),
             (0xFFFF_FFFD, None),
         ];
+        let mut located = [None; 3];
         for (value, expected) in cases {
-            assert_eq!(resolve_span(value, &spans), expected, "{:#x}", value);
+            assert_eq!(resolve_span(value, &spans, &mut located), expected, "{:#x}", value);
         }
+        // Made once, then reused: the cache holds what was made.
+        assert_eq!(located, [Some(Fake::CallSiteAt(0)), None, Some(Fake::CallSiteAt(2))]);
         assert_eq!(wire::MAX_INPUT_SPANS | wire::LOCATED, wire::MIXED_SITE);
     }
 }

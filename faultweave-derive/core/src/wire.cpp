@@ -9,10 +9,10 @@
 // text cannot say (an invisible group, a negative literal, a span of its own) is a record.
 #include "wire.h"
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <utility>
+#include <string>       // text runs
+#include <string_view>  // token texts
+#include <utility>      // std::move
+#include <vector>       // the buffers and the text flags
 
 #include "token/error.h"
 #include "token/lexer.h"
@@ -182,37 +182,66 @@ bool joint_lexes(char ch, const TokenTree& next) {
     return !(ch == '/' && (next.ch == '/' || next.ch == '*'));
 }
 
-// For each tree of `stream`, whether it can be text: at the call site, and printing as itself.
-// Right to left, since a joint punct is text only when the tree after it is. `depth` counts the
-// text groups around `stream`: text nests no deeper than the lexer takes.
-std::vector<bool> text_trees(const TokenStream& stream, size_t depth = 0) {
-    std::vector<bool> text(stream.size(), false);
-    for (size_t i = stream.size(); i-- > 0;) {
-        const TokenTree& tree = stream[i];
-        if (!tree.span.is_call_site()) continue;
-        switch (tree.kind) {
-            case TokenTree::Kind::Ident: text[i] = true; break;
-            case TokenTree::Kind::Literal:
-                text[i] = !tree.text.empty() && tree.text[0] != '-';
-                break;
-            case TokenTree::Kind::Punct:
-                if (tree.spacing == Spacing::Alone) {
-                    text[i] = tree.ch != '\'';
-                } else {
-                    text[i] = i + 1 < stream.size() && text[i + 1] &&
-                              joint_lexes(tree.ch, stream[i + 1]);
-                }
-                break;
-            case TokenTree::Kind::Group: {
-                if (tree.delimiter == Delimiter::None || depth + 1 >= kMaxLexDepth) break;
-                const std::vector<bool> inner = text_trees(tree.content(), depth + 1);
-                text[i] = std::find(inner.begin(), inner.end(), false) == inner.end();
-                break;
-            }
-        }
+// Which trees of an answer can be text: at the call site, and printing as themselves. Each
+// stream is looked at once. The flags lie in one vector in the order the writer visits streams:
+// a stream's own trees, then, group by group from the left, the flags of each group's content,
+// except where the group is text as a whole (it then prints in one piece, and nothing asks about
+// its inside).
+class TextMarks {
+public:
+    explicit TextMarks(const TokenStream& answer) { mark(answer, 0); }
+
+    // The flags of the next stream the writer visits, which has `count` trees.
+    const uint8_t* take(size_t count) {
+        const uint8_t* flags = flags_.data() + next_;
+        next_ += count;
+        return flags;
     }
-    return text;
-}
+
+private:
+    // Whether every tree of `stream` can be text. `depth` counts the groups around `stream`, so
+    // that text nests no deeper than the lexer takes.
+    bool mark(const TokenStream& stream, size_t depth) {
+        const size_t base = flags_.size();
+        flags_.resize(base + stream.size(), 0);
+        // Groups first, left to right, so that their contents' flags follow in the writer's order.
+        for (size_t i = 0; i < stream.size(); ++i) {
+            const TokenTree& tree = stream[i];
+            if (!tree.is_group()) continue;
+            const size_t inner = flags_.size();
+            const bool text = mark(tree.content(), depth + 1) && tree.span.is_call_site() &&
+                              tree.delimiter != Delimiter::None && depth + 1 < kMaxLexDepth;
+            if (text) flags_.resize(inner);
+            flags_[base + i] = text;
+        }
+        // Then right to left, since a joint punct is text only when the tree after it is.
+        bool all = true;
+        for (size_t i = stream.size(); i-- > 0;) {
+            const TokenTree& tree = stream[i];
+            if (!tree.is_group()) flags_[base + i] = leaf_is_text(stream, i, base);
+            all = all && flags_[base + i];
+        }
+        return all;
+    }
+
+    bool leaf_is_text(const TokenStream& stream, size_t i, size_t base) const {
+        const TokenTree& tree = stream[i];
+        if (!tree.span.is_call_site()) return false;
+        switch (tree.kind) {
+            case TokenTree::Kind::Ident: return true;
+            case TokenTree::Kind::Literal: return !tree.text.empty() && tree.text[0] != '-';
+            case TokenTree::Kind::Punct:
+                if (tree.spacing == Spacing::Alone) return tree.ch != '\'';
+                return i + 1 < stream.size() && flags_[base + i + 1] &&
+                       joint_lexes(tree.ch, stream[i + 1]);
+            case TokenTree::Kind::Group: break;
+        }
+        return false;
+    }
+
+    std::vector<uint8_t> flags_;
+    size_t next_ = 0;
+};
 
 void put_text_run(std::vector<uint8_t>& out, const std::string& run) {
     if (run.empty()) return;
@@ -222,25 +251,38 @@ void put_text_run(std::vector<uint8_t>& out, const std::string& run) {
 
 // Consecutive text trees become one text record, printed by the canonical printer's rules
 // (one space between trees but after a joint punct); the others are records.
-void write_answer(const TokenStream& stream, std::vector<uint8_t>& out) {
-    const std::vector<bool> text = text_trees(stream);
-    std::string run;
-    bool space = false;
-    for (size_t i = 0; i < stream.size(); ++i) {
-        const TokenTree& tree = stream[i];
-        if (!text[i]) {
-            put_text_run(out, run);
-            run.clear();
-            space = false;
-            write_record(tree, out, true, write_answer);
-            continue;
+class AnswerWriter {
+public:
+    AnswerWriter(const TokenStream& answer, std::vector<uint8_t>& out)
+        : marks_(answer), out_(out) {}
+
+    void write(const TokenStream& stream) {
+        const uint8_t* text = marks_.take(stream.size());
+        std::string run;
+        bool space = false;
+        for (size_t i = 0; i < stream.size(); ++i) {
+            const TokenTree& tree = stream[i];
+            if (!text[i]) {
+                put_text_run(out_, run);
+                run.clear();
+                space = false;
+                write_record(tree, out_, true,
+                             [this](const TokenStream& content, std::vector<uint8_t>&) {
+                                 write(content);
+                             });
+                continue;
+            }
+            if (space) run += ' ';
+            append_text(tree, run);
+            space = !(tree.is_punct() && tree.spacing == Spacing::Joint);
         }
-        if (space) run += ' ';
-        run += to_string(tree);
-        space = !(tree.is_punct() && tree.spacing == Spacing::Joint);
+        put_text_run(out_, run);
     }
-    put_text_run(out, run);
-}
+
+private:
+    TextMarks marks_;
+    std::vector<uint8_t>& out_;
+};
 
 // A text record of an answer, lexed.
 TokenStream lex_text(Reader& in) {
@@ -295,7 +337,7 @@ std::vector<uint8_t> encode_tokens(const TokenStream& stream) {
 
 std::vector<uint8_t> encode_answer(const TokenStream& stream) {
     std::vector<uint8_t> out;
-    wire_codec::write_answer(stream, out);
+    wire_codec::AnswerWriter(stream, out).write(stream);
     return out;
 }
 

@@ -169,6 +169,9 @@ TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
 }
 
 TokenStream& TokenStream::push(TokenTree tree) {
+    // Most streams the derive makes hold a handful of trees: room for eight at once spares the
+    // reallocations of growing one by one.
+    if (trees_.capacity() == 0) trees_.reserve(8);
     trees_.push_back(std::move(tree));
     return *this;
 }
@@ -232,6 +235,8 @@ std::string to_string(const TokenTree& tree) {
     token_print::print_tree(tree, out);
     return out;
 }
+
+void append_text(const TokenTree& tree, std::string& out) { token_print::print_tree(tree, out); }
 
 bool is_punct_char(char c) {
     static constexpr std::string_view kPunct = "=<>!~+-*/%^&|@.,;:#$?'";

@@ -204,6 +204,8 @@ private:
 
 // Printing one tree on its own, by the same rules.
 std::string to_string(const TokenTree& tree);
+// The same text, appended to `out`.
+void append_text(const TokenTree& tree, std::string& out);
 
 // Whether `c` can be a punctuation token: `=<>!~+-*/%^&|@.,;:#$?` and the `'` of a lifetime.
 bool is_punct_char(char c);
