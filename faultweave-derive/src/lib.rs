@@ -324,19 +324,24 @@ impl<'a> Decoder<'a> {
         (char::from(ch), spacing)
     }
 
+    // Plain comparisons and indexing rather than `get` and combinators: this crate runs
+    // unoptimised in users' check builds, where every closure and adapter is a call.
     fn take(&mut self, n: usize) -> &'a [u8] {
         let bytes: &'a [u8] = self.bytes;
-        match bytes.get(self.pos..).and_then(|rest| rest.get(..n)) {
-            Some(taken) => {
-                self.pos += n;
-                taken
-            }
-            None => self.malformed("truncated record"),
+        if n > bytes.len() - self.pos {
+            self.malformed("truncated record");
         }
+        let start = self.pos;
+        self.pos += n;
+        &bytes[start..self.pos]
     }
 
     fn u8(&mut self) -> u8 {
-        self.take(1)[0]
+        if self.pos == self.bytes.len() {
+            self.malformed("truncated record");
+        }
+        self.pos += 1;
+        self.bytes[self.pos - 1]
     }
 
     fn u32(&mut self) -> u32 {
