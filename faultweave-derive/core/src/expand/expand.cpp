@@ -2,13 +2,13 @@
 // placeholder impls instead.
 #include "expand/expand.h"
 
-#include <set>
-#include <string>
-#include <utility>
+#include <string>   // the printed types already seen
+#include <utility>  // std::move
 
 #include "expand/expand_blocks.h"
 #include "expand/expand_enum.h"
 #include "expand/expand_struct.h"
+#include "model/sorted_set.h"
 #include "model/valid.h"
 
 namespace fw {
@@ -85,11 +85,11 @@ std::vector<TokenStream> from_source_types(const ParsedItem& item) {
         for (const Field& field : variant.fields.fields) fields.push_back(&field);
     }
     std::vector<TokenStream> types;
-    std::set<std::string> seen;
+    SortedSet<std::string> seen;
     for (const Field* field : fields) {
         if (!has_attr(field->attrs, "from")) continue;
         TokenStream ty = strip_option(field->ty);
-        if (seen.insert(ty.to_string()).second) types.push_back(std::move(ty));
+        if (seen.insert(ty.to_string())) types.push_back(std::move(ty));
     }
     return types;
 }

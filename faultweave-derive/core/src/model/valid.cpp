@@ -2,12 +2,12 @@
 // order so that the first problem met is the one reported.
 #include "model/valid.h"
 
-#include <set>
-#include <string>
-#include <utility>
+#include <string>   // the printed `From` types already seen
+#include <utility>  // std::move
 
 #include "model/diagnostics.h"
 #include "model/prop.h"
+#include "model/sorted_set.h"
 
 namespace fw {
 
@@ -167,11 +167,11 @@ Status check(const EnumInput& input) {
         }
     }
     // Two `From` impls for one type would conflict; types compare as written, unresolved.
-    std::set<std::string> from_types;
+    SortedSet<std::string> from_types;
     for (const VariantInput& variant : input.variants) {
         const FieldInput* from = find_from_field(variant.fields);
         if (!from) continue;
-        if (!from_types.insert(from->ty->to_tokens().to_string()).second) {
+        if (!from_types.insert(from->ty->to_tokens().to_string())) {
             return rule_error(from->syntax->range, diag::from_same_type);
         }
     }
