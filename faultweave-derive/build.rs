@@ -5,11 +5,11 @@
 //! finds the host's C++ compiler and archiver itself, from the variables C and C++ build scripts
 //! conventionally read (`CXX`, `CXXFLAGS`, `AR`, `CXXSTDLIB`, each also per target and with a
 //! `HOST_` prefix), and needs no build dependency: nothing has to be built before it can start.
-//! The compiles run on plain threads, yet take a token of cargo's job server for each compile
-//! beyond the first, reading the pipe cargo passes down. The sources are spread over generated
-//! unity files (each `#include`s a share of them), balanced by the measured cost of each file in
-//! `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost --write`), as many as
-//! lower the longest unit's time, never more than cargo's `NUM_JOBS`. Sources that cannot share
+//! The compiles run as parallel child processes, taking a token of cargo's job server for each
+//! compile beyond the first, read from the pipe cargo passes down. The sources are spread over
+//! generated unity files (each `#include`s a share of them), balanced by the measured cost of
+//! each file in `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost --write`), as
+//! many as lower the longest unit's time, never more than cargo's `NUM_JOBS`. Sources that cannot share
 //! a translation unit (two files defining the same internal helper) still build, one file at a
 //! time; the CMake build's `faultweave_core_unity` target reports such clashes.
 
@@ -18,7 +18,6 @@ use std::fs;
 use std::io::{self, Read, Write};
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output, Stdio};
-use std::thread;
 
 const CORE_SRC: &str = "core/src";
 const COST_TABLE: &str = "core/unit-costs.txt";
@@ -169,52 +168,39 @@ fn tool_words(name: &str, target: &str, default: &str) -> Vec<String> {
 }
 
 /// Compiles each source into an object in `out_dir`, up to `jobs` at a time, the costliest
-/// first (the sources come in that order). Beyond the first, each compile holds a token of
-/// cargo's job server while it runs, when there is one. Returns the objects in the order of the
-/// sources.
+/// first (the sources come in that order). The compiles are child processes, started one after
+/// the other and waited for in order; beyond the first, each holds a token of cargo's job server
+/// while it runs, when there is one. Returns the objects in the order of the sources.
 fn compile_all(
     toolchain: &Toolchain,
     sources: &[PathBuf],
     jobs: usize,
     out_dir: &Path,
 ) -> Result<Vec<PathBuf>, String> {
-    let objects: Vec<PathBuf> = sources
-        .iter()
-        .enumerate()
-        .map(|(index, source)| {
-            let stem = source.file_stem().and_then(|s| s.to_str()).unwrap_or("unit");
-            out_dir.join(format!("{}_{}.o", index, stem))
-        })
-        .collect();
-    let next = std::sync::atomic::AtomicUsize::new(0);
     let job_server = JobServer::from_env();
-    let failures: Vec<String> = thread::scope(|scope| {
-        let workers: Vec<_> = (0..jobs.clamp(1, sources.len()))
-            .map(|worker| {
-                let (next, server, objects) = (&next, &job_server, &objects);
-                scope.spawn(move || {
-                    let mut failures = Vec::new();
-                    loop {
-                        let index = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
-                        let Some(source) = sources.get(index) else { break };
-                        // The first worker runs on the token cargo gave this script.
-                        let token = server.as_ref().filter(|_| worker > 0).map(JobServer::acquire);
-                        let mut command = toolchain.compile_command();
-                        command.arg("-c").arg(source).arg("-o").arg(&objects[index]);
-                        let result = run(command);
-                        if let (Some(server), Some(Some(token))) = (server, token) {
-                            server.release(token);
-                        }
-                        if let Err(failure) = result {
-                            failures.push(format!("{}: {}", source.display(), failure));
-                        }
-                    }
-                    failures
-                })
-            })
-            .collect();
-        workers.into_iter().flat_map(|worker| worker.join().expect("compile thread")).collect()
-    });
+    let mut objects = Vec::with_capacity(sources.len());
+    let mut running: Vec<Compile> = Vec::new();
+    let mut failures = Vec::new();
+    for (index, source) in sources.iter().enumerate() {
+        if running.len() >= jobs.max(1) {
+            running.remove(0).finish(job_server.as_ref(), &mut failures);
+        }
+        let stem = source.file_stem().and_then(|s| s.to_str()).unwrap_or("unit");
+        let object = out_dir.join(format!("{}_{}.o", index, stem));
+        // One compile at a time runs on the token cargo gave this script; the others take one
+        // from the job server. So no more are asked for than `jobs` less one, which the server
+        // holds in all: a wait for one always ends, however long other crates keep theirs.
+        let own = !running.iter().any(|compile| compile.own);
+        let token = match &job_server {
+            Some(server) if !own => server.acquire(),
+            _ => None,
+        };
+        running.push(Compile::start(toolchain, source, &object, own, token));
+        objects.push(object);
+    }
+    for compile in running {
+        compile.finish(job_server.as_ref(), &mut failures);
+    }
     if failures.is_empty() {
         Ok(objects)
     } else {
@@ -222,11 +208,59 @@ fn compile_all(
     }
 }
 
+/// One compile in flight, its diagnostics going to a file beside its object (a file rather than
+/// a pipe, which could fill while an earlier compile is waited for).
+struct Compile {
+    source: PathBuf,
+    log: PathBuf,
+    child: Result<std::process::Child, String>,
+    /// Runs on the script's own token.
+    own: bool,
+    token: Option<u8>,
+}
+
+impl Compile {
+    fn start(
+        toolchain: &Toolchain,
+        source: &Path,
+        object: &Path,
+        own: bool,
+        token: Option<u8>,
+    ) -> Compile {
+        let log = object.with_extension("log");
+        let mut command = toolchain.compile_command();
+        command.arg("-c").arg(source).arg("-o").arg(object).stdin(Stdio::null());
+        let child = fs::File::create(&log)
+            .map_err(|error| format!("cannot write {}: {}", log.display(), error))
+            .and_then(|file| {
+                command.stdout(Stdio::null()).stderr(file).spawn().map_err(|error| {
+                    format!("cannot run {:?}: {}", command.get_program(), error)
+                })
+            });
+        Compile { source: source.to_path_buf(), log, child, own, token }
+    }
+
+    fn finish(self, job_server: Option<&JobServer>, failures: &mut Vec<String>) {
+        let status = self.child.and_then(|mut child| child.wait().map_err(|e| e.to_string()));
+        if let (Some(server), Some(token)) = (job_server, self.token) {
+            server.release(token);
+        }
+        match status {
+            Ok(status) if status.success() => {}
+            Ok(_) => failures.push(format!(
+                "{}: {}",
+                self.source.display(),
+                fs::read_to_string(&self.log).unwrap_or_default()
+            )),
+            Err(error) => failures.push(format!("{}: {}", self.source.display(), error)),
+        }
+    }
+}
+
 /// Cargo's job server, as it hands it to build scripts on Linux: a pipe holding one byte per free
 /// job. Taking a token for each extra compile keeps the compiles and the crates cargo builds
 /// meanwhile within `-j` together, instead of adding up to `NUM_JOBS` processes on top of them.
-/// Without one (another system, another kind of server), the compiles run on `NUM_JOBS` threads
-/// alone.
+/// Without one (another system, another kind of server), `NUM_JOBS` alone bounds the compiles.
 struct JobServer {
     read: fs::File,
     write: fs::File,
