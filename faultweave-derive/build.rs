@@ -5,13 +5,14 @@
 //! finds the host's C++ compiler and archiver itself, from the variables C and C++ build scripts
 //! conventionally read (`CXX`, `CXXFLAGS`, `AR`, `CXXSTDLIB`, each also per target and with a
 //! `HOST_` prefix), and needs no build dependency: nothing has to be built before it can start.
-//! The compiles run as parallel child processes, taking a token of cargo's job server for each
-//! compile beyond the first, read from the pipe cargo passes down. The sources are spread over
-//! generated unity files (each `#include`s a share of them), balanced by the measured cost of
-//! each file in `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost --write`), as
-//! many as lower the longest unit's time, never more than cargo's `NUM_JOBS`. Sources that cannot share
-//! a translation unit (two files defining the same internal helper) still build, one file at a
-//! time; the CMake build's `faultweave_core_unity` target reports such clashes.
+//! The compiles run as parallel child processes: one on the script's own job token, each of the
+//! others on a token of cargo's job server, read from the pipe cargo passes down. The sources are
+//! spread over generated unity files (each `#include`s a share of them), balanced by the measured
+//! cost of each file in `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost
+//! --write`), as many as lower the longest unit's time, never more than cargo's `NUM_JOBS`.
+//! Sources that cannot share a translation unit (two files defining the same internal helper)
+//! still build, one file at a time; the CMake build's `faultweave_core_unity` target reports
+//! such clashes.
 
 use std::env;
 use std::fs;
@@ -169,8 +170,8 @@ fn tool_words(name: &str, target: &str, default: &str) -> Vec<String> {
 
 /// Compiles each source into an object in `out_dir`, up to `jobs` at a time, the costliest
 /// first (the sources come in that order). The compiles are child processes, started one after
-/// the other and waited for in order; beyond the first, each holds a token of cargo's job server
-/// while it runs, when there is one. Returns the objects in the order of the sources.
+/// the other and waited for in order; all but one hold a token of cargo's job server while they
+/// run, when there is one. Returns the objects in the order of the sources.
 fn compile_all(
     toolchain: &Toolchain,
     sources: &[PathBuf],
