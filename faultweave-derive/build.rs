@@ -1,5 +1,6 @@
-//! Compiles the C++ core (every `.cpp` under `core/src`) into a static library linked into the
-//! derive. This runs in every user's clean build, so it is tuned for build time.
+//! Compiles the C++ core (every `.cpp` under `core/src` but the few only its tests use) into a
+//! static library linked into the derive. This runs in every user's clean build, so it is tuned
+//! for build time.
 //!
 //! A derive runs inside the compiler, so this library is always built for the host. The script
 //! finds the host's C++ compiler and archiver itself, from the variables C and C++ build scripts
@@ -24,6 +25,10 @@ const CORE_SRC: &str = "core/src";
 const COST_TABLE: &str = "core/unit-costs.txt";
 const LIBRARY: &str = "faultweave_core";
 const MAX_UNITS: usize = 15;
+/// Sources that only the core's tests, fuzzers and benchmarks use: the full lexer, its source map
+/// and reading answers back with it. The derive gets tokens, not text, so it never calls them,
+/// and leaving them out saves users' builds their compile.
+const NOT_IN_DERIVE: [&str; 3] = ["token/lexer.cpp", "token/source_map.cpp", "wire_read_back.cpp"];
 // Measured (README, "Build time"): -O1 runs within a tenth of -O2 and compiles cheaper; -Og and
 // -Os compile cheaper still but run a half slower, which every check of a crate with many error
 // types pays; -O0 runs many times slower.
@@ -47,6 +52,7 @@ fn compile_core() {
     let src = PathBuf::from(CORE_SRC);
     let mut sources = Vec::new();
     collect_sources(&src, &mut sources);
+    sources.retain(|source| !NOT_IN_DERIVE.iter().any(|skip| source == &src.join(skip)));
     sources.sort();
     assert!(!sources.is_empty(), "no C++ sources found under {}", src.display());
 

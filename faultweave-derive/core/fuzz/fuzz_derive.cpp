@@ -24,6 +24,7 @@
 #include "lib.h"
 #include "token/error.h"
 #include "token/lexer.h"
+#include "token/scan.h"
 #include "token/token.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
@@ -230,7 +231,7 @@ Node* pick_leaf(std::vector<Node>* nodes, Rng& rng, bool (*want)(const Node&)) {
 }
 
 bool is_ident(const Node& node) {
-    return !node.punct && fw::lex_single_ident(node.text).ok();
+    return !node.punct && fw::scan_single_ident(node.text).ok();
 }
 // A string literal of any form: plain, raw or byte (a raw one ends in `#`).
 bool is_string(const Node& node) {

@@ -26,6 +26,7 @@
 #include "lib.h"
 #include "token/error.h"
 #include "token/lexer.h"
+#include "token/scan.h"
 #include "token/token.h"
 #include "wire.h"
 
@@ -53,7 +54,7 @@ bool compiler_could_make(const fw::TokenTree& tree) {
             if (!compiler_could_make(kid)) return false;
         }
         return true;
-    case fw::TokenTree::Kind::Ident: return fw::lex_single_ident(tree.text).ok();
+    case fw::TokenTree::Kind::Ident: return fw::scan_single_ident(tree.text).ok();
     case fw::TokenTree::Kind::Punct:
         return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(tree.ch) != std::string_view::npos;
     case fw::TokenTree::Kind::Literal: {

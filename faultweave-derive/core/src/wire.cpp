@@ -15,7 +15,6 @@
 #include <vector>       // the buffers and the text flags
 
 #include "token/error.h"
-#include "token/lexer.h"
 #include "token/unicode.h"
 
 namespace fw {
@@ -284,15 +283,10 @@ private:
     std::vector<uint8_t>& out_;
 };
 
-// A text record of an answer, lexed.
-TokenStream lex_text(Reader& in) {
-    Result<TokenStream> lexed = lex(in.text());
-    if (!lexed.ok() || lexed->empty()) malformed();
-    return std::move(*lexed);
-}
-
-// Iterative, with a stack of the groups still open, so that the depth limit alone bounds it.
-TokenStream decode(const uint8_t* data, size_t size, bool answer) {
+// Iterative, with a stack of the groups still open, so that the depth limit alone bounds it. An
+// answer is read when `lex_text` is given: it reads the text records.
+TokenStream decode(const uint8_t* data, size_t size, TextLexer lex_text) {
+    const bool answer = lex_text != nullptr;
     if (data == nullptr && size != 0) malformed();
     Reader in(data, size);
     std::vector<OpenGroup> open;
@@ -306,7 +300,9 @@ TokenStream decode(const uint8_t* data, size_t size, bool answer) {
             continue;
         }
         if (answer && tag == kText) {
-            into.append(lex_text(in));
+            TokenStream lexed = lex_text(in.text());
+            if (lexed.empty()) malformed();
+            into.append(lexed);
             continue;
         }
         if (tag == kGroupClose) {
@@ -326,7 +322,7 @@ TokenStream decode(const uint8_t* data, size_t size, bool answer) {
 }  // namespace wire_codec
 
 TokenStream decode_tokens(const uint8_t* data, size_t size) {
-    return wire_codec::decode(data, size, false);
+    return wire_codec::decode(data, size, nullptr);
 }
 
 std::vector<uint8_t> encode_tokens(const TokenStream& stream) {
@@ -341,8 +337,8 @@ std::vector<uint8_t> encode_answer(const TokenStream& stream) {
     return out;
 }
 
-TokenStream decode_answer(const uint8_t* data, size_t size) {
-    return wire_codec::decode(data, size, true);
+TokenStream decode_answer(const uint8_t* data, size_t size, TextLexer lex_text) {
+    return wire_codec::decode(data, size, lex_text);
 }
 
 }  // namespace fw

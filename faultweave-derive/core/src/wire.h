@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>  // TextLexer's argument
 #include <vector>
 
 #include "token/token.h"
@@ -41,9 +42,15 @@ std::vector<uint8_t> encode_tokens(const TokenStream& stream);
 // The answer for the bridge.
 std::vector<uint8_t> encode_answer(const TokenStream& stream);
 
-// Reads an answer as the bridge does, its text runs lexed by the core's lexer (call-site spans):
-// what tests and fuzzers compare with the stream that was encoded. A malformed answer is an
-// internal error.
+// Reads one text record of an answer into its trees; an empty stream when the text does not lex.
+using TextLexer = TokenStream (*)(std::string_view text);
+
+// Reads an answer as the bridge does, its text runs read by `lex_text`: what tests and fuzzers
+// compare with the stream that was encoded. A malformed answer is an internal error.
+TokenStream decode_answer(const uint8_t* data, size_t size, TextLexer lex_text);
+
+// The same with the core's lexer (call-site spans). Defined in wire_read_back.cpp, which the
+// derive's build leaves out with the lexer.
 TokenStream decode_answer(const uint8_t* data, size_t size);
 
 }  // namespace fw

@@ -11,6 +11,7 @@
 #include "token/lexer.h"
 #include "token/literal.h"
 #include "token/parse_diagnostics.h"
+#include "token/scan.h"
 #include "token/token.h"
 
 namespace fw {
@@ -376,7 +377,13 @@ TEST(Lexer, ArbitraryBytesLexOrFailCleanly) {
     EXPECT_GT(lexed_ok, 1000u);  // the sweep reaches the success paths too
 }
 
-TEST(LexSingleIdent, AcceptsExactlyOneIdentifierToken) {
+// What the lexer would make of a text: exactly one identifier token, the text alone.
+bool lexes_as_one_ident(std::string_view text) {
+    Result<TokenStream> lexed = lex(text);
+    return lexed.ok() && lexed->size() == 1 && (*lexed)[0].is_ident() && (*lexed)[0].text == text;
+}
+
+TEST(ScanSingleIdent, AcceptsExactlyOneIdentifierTokenAsTheLexerCutsIt) {
     struct Case {
         std::string_view text;
         bool ok;
@@ -388,15 +395,37 @@ TEST(LexSingleIdent, AcceptsExactlyOneIdentifierToken) {
         {"r#_", false},    {"r#", false},      {"r#0", false},    {"0", false},
         {"", false},       {"a b", false},     {" a", false},     {"a ", false},
         {"a::b", false},   {"'a", false},      {"\"a\"", false},  {"a/**/", false},
-        {"1a", false},     {"-", false},
+        {"1a", false},     {"-", false},       {"r\"a\"", false}, {"br", true},
+        {"r#\"a\"#", false}, {"b'a'", false},  {"\xff", false},   {"a\xc3", false},
     };
     for (const Case& c : cases) {
-        const LexResult<std::string> ident = lex_single_ident(c.text);
+        const LexResult<std::string> ident = scan_single_ident(c.text);
         ASSERT_EQ(ident.ok(), c.ok) << c.text;
+        EXPECT_EQ(ident.ok(), lexes_as_one_ident(c.text)) << c.text;
         if (c.ok) {
             EXPECT_EQ(*ident, c.text);
+        } else {
+            EXPECT_EQ(ident.error().message, diag::expected_identifier) << c.text;
         }
     }
+    // Texts made of identifier pieces: the scanner and the lexer agree on every one.
+    const std::string_view pieces[] = {"r", "#", "_", "a", "0", "é", "r#", "b", "'", "\"", " "};
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    size_t accepted = 0;
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        for (size_t i = 0, length = state % 5; i < length; ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            text += pieces[state % std::size(pieces)];
+        }
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const bool ok = scan_single_ident(text).ok();
+        EXPECT_EQ(ok, lexes_as_one_ident(text)) << text;
+        accepted += ok;
+    }
+    EXPECT_GT(accepted, 100u);  // the sweep reaches identifiers too
 }
 
 TEST(SourceMap, CoversFromTheStartOfOneSpanToTheEndOfAnother) {

@@ -14,7 +14,7 @@
 #include "model/ast.h"
 #include "model/attr.h"
 #include "format/named_args.h"
-#include "token/lexer.h"
+#include "token/scan.h"
 #include "token/unicode.h"
 
 namespace fw {
@@ -200,7 +200,7 @@ std::optional<Ident> read_ident_run(std::string_view& rest) {
     while (n < rest.size() && is_ident_continue(decode_utf8(rest, n, &len))) n += len;
     std::string_view text = rest.substr(0, n);
     rest.remove_prefix(n);
-    LexResult<std::string> ident = lex_single_ident(text);
+    LexResult<std::string> ident = scan_single_ident(text);
     if (!ident.ok()) return std::nullopt;
     return Ident{std::move(ident).value(), Span::call_site()};
 }

@@ -262,14 +262,4 @@ Result<TokenStream> lex(std::string_view text, SourceMap* map) {
     return lexing::Lexer(text, map).run();
 }
 
-LexResult<std::string> lex_single_ident(std::string_view text) {
-    const LexFailure not_ident{0, text.size(), diag::expected_identifier};
-    Result<TokenStream> lexed = lex(text);
-    if (!lexed.ok() || lexed->size() != 1) return not_ident;
-    const TokenTree& tree = (*lexed)[0];
-    // The text must be the identifier alone: no whitespace or comment around it.
-    if (!tree.is_ident() || tree.text != text) return not_ident;
-    return std::string(tree.text);
-}
-
 }  // namespace fw

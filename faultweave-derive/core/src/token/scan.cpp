@@ -7,6 +7,7 @@
 #include <string_view>  // the scanned text
 #include <utility>      // std::move
 
+#include "token/keywords.h"
 #include "token/parse_diagnostics.h"
 #include "token/unicode.h"
 
@@ -264,6 +265,22 @@ size_t scan_ident_chars(std::string_view text, size_t pos) {
     pos += len;
     while (is_ident_continue(decode_utf8(text, pos, &len))) pos += len;
     return pos;
+}
+
+// The checks and their order are the lexer's for the first token of a text, so that the two
+// always agree; what the derive reads from format strings needs no lexer of its own.
+LexResult<std::string> scan_single_ident(std::string_view text) {
+    const LexFailure not_ident{0, text.size(), diag::expected_identifier};
+    if (text.empty() || !check_utf8(text).ok() || starts_literal(text, 0)) return not_ident;
+    size_t end = 0;
+    if (text.starts_with("r#")) {
+        end = scan_ident_chars(text, 2);
+        if (cannot_be_raw(text.substr(2, end - 2))) return not_ident;
+    } else {
+        end = scan_ident_chars(text, 0);
+    }
+    if (end == 0 || end != text.size()) return not_ident;
+    return std::string(text);
 }
 
 bool starts_literal(std::string_view text, size_t pos) {

@@ -1,11 +1,11 @@
-// Scanning one literal token in source text, and the escapes of quoted literals. The lexer cuts
-// literals out of source text with these; the literal readers (token/literal.h) judge a literal's
-// text by scanning it again, so both always agree on what a literal is.
+// Scanning one literal token or identifier in source text, and the escapes of quoted literals.
+// The lexer cuts literals out of source text with these; the literal readers (token/literal.h)
+// judge a literal's text by scanning it again, so both always agree on what a literal is.
 #pragma once
 
 #include <cstddef>      // size_t
 #include <cstdint>      // uint8_t
-#include <string>       // the resolved value of a quoted literal
+#include <string>       // the resolved value of a quoted literal, a scanned identifier
 #include <string_view>  // the scanned text
 
 #include "token/error.h"    // LexResult, LexFailure
@@ -46,5 +46,10 @@ LexResult<Ok> check_raw_content(std::string_view text, size_t begin, size_t end,
 
 // Where the identifier that begins at text[pos] ends (pos itself when none begins there).
 size_t scan_ident_chars(std::string_view text, size_t pos);
+
+// Reads `text` as exactly one identifier token, as the lexer would cut it: keywords and `_`
+// accepted, raw when the text begins with "r#" (keywords that cannot be raw, such as `r#self`,
+// are rejected). Fails with "expected identifier" when the text is anything else.
+LexResult<std::string> scan_single_ident(std::string_view text);
 
 }  // namespace fw
