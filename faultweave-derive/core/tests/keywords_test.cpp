@@ -63,6 +63,8 @@ TEST(Keywords, StrictAndReservedButNotContextual) {
     }
     EXPECT_TRUE(is_reserved_word("_"));
     EXPECT_FALSE(is_reserved_word("union"));
+    // Every row is found, whatever its place in the lookup's order.
+    for (const Row& row : kRows) EXPECT_TRUE(is_reserved_word(row.text)) << row.text;
 }
 
 TEST(Keywords, ColumnPredicates) {

@@ -10,10 +10,10 @@
 
 namespace fw {
 
-void append_path(TokenStream& out, std::initializer_list<std::string_view> segments,
+void append_path(TokenStream& out, std::initializer_list<StaticText> segments,
                  bool leading_colon, Span span) {
     bool first = true;
-    for (std::string_view segment : segments) {
+    for (const StaticText segment : segments) {
         if (leading_colon || !first) out.punct("::", span);
         out.ident(segment, span);
         first = false;
@@ -144,7 +144,7 @@ TokenStream emit_source_method(TokenStream body) {
     return method;
 }
 
-TokenStream private_import(std::string_view helper) {
+TokenStream private_import(StaticText helper) {
     TokenStream import;
     import.ident("use");
     append_path(import, {"faultweave", "__private", helper}, false);

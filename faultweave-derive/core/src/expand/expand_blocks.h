@@ -46,7 +46,7 @@ void append_self(TokenStream& out, Span at);
 TokenStream emit_source_method(TokenStream body);
 // `use faultweave::__private::helper as _;`: brings one of the runtime's helper traits into scope
 // for its method syntax without naming it.
-TokenStream private_import(std::string_view helper);
+TokenStream private_import(StaticText helper);
 // `__formatter.write_str("text")`, or `::core::write!(__formatter, "format" args)` when the
 // display attribute needs format arguments: the body of a `fmt` method or arm.
 void append_display_body(TokenStream& out, const DisplayAttr& display);
@@ -61,7 +61,7 @@ TokenStream strip_option(const Type& ty);
 // Template pieces, so that generator code reads like the code it emits.
 
 // `a::b::c`, or `::a::b::c` with `leading_colon`; every token at `span`.
-void append_path(TokenStream& out, std::initializer_list<std::string_view> segments,
+void append_path(TokenStream& out, std::initializer_list<StaticText> segments,
                  bool leading_colon, Span span = Span::call_site());
 // `#[content]`, at the call site.
 void append_outer_attr(TokenStream& out, TokenStream content);

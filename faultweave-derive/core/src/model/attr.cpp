@@ -119,7 +119,7 @@ Result<TransparentKeyword> TransparentKeyword::parse(ParseStream& input) {
 namespace {
 
 // In the order of `FormatTrait`.
-constexpr std::string_view kFormatTraitNames[] = {
+constexpr StaticText kFormatTraitNames[] = {
     "Debug",    "Display", "Octal",    "LowerHex", "UpperHex",
     "Pointer",  "Binary",  "LowerExp", "UpperExp",
 };

@@ -1,6 +1,8 @@
 // The keyword table of token/keywords.def as data, and the predicates read from its columns.
 #include "token/keywords.h"
 
+#include <cstddef>  // size_t
+
 namespace fw {
 namespace {
 
@@ -22,11 +24,40 @@ constexpr KeywordRow kKeywordRows[] = {
 #undef FW_KEYWORD
 };
 
+constexpr size_t kRowCount = sizeof(kKeywordRows) / sizeof(kKeywordRows[0]);
+
+// The rows in byte order of their text, for a binary search; the table itself stays in the
+// order that reads best.
+struct SortedRows {
+    KeywordRow rows[kRowCount];
+};
+
+consteval SortedRows sort_rows() {
+    SortedRows sorted{};
+    for (size_t i = 0; i < kRowCount; ++i) {
+        size_t j = i;
+        for (; j > 0 && kKeywordRows[i].text < sorted.rows[j - 1].text; --j) {
+            sorted.rows[j] = sorted.rows[j - 1];
+        }
+        sorted.rows[j] = kKeywordRows[i];
+    }
+    return sorted;
+}
+
+constexpr SortedRows kSortedRows = sort_rows();
+
+// Binary search: the derive asks this of most identifiers it prints or checks.
 const KeywordRow* find_keyword_row(std::string_view text) {
-    // Length and first letter first: most identifiers are passed over without a string compare.
-    for (const KeywordRow& row : kKeywordRows) {
-        if (row.text.size() == text.size() && row.text[0] == text[0] && row.text == text) {
-            return &row;
+    size_t low = 0;
+    size_t high = kRowCount;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const int order = kSortedRows.rows[mid].text.compare(text);
+        if (order == 0) return &kSortedRows.rows[mid];
+        if (order < 0) {
+            low = mid + 1;
+        } else {
+            high = mid;
         }
     }
     return nullptr;

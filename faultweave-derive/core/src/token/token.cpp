@@ -192,8 +192,12 @@ TokenStream& TokenStream::append(const TokenStream& other) {
     return *this;
 }
 
-TokenStream& TokenStream::ident(std::string_view text, Span span) {
-    return push_text(TokenTree::Kind::Ident, text, span);
+TokenStream& TokenStream::ident(StaticText text, Span span) {
+    TokenTree tree;
+    tree.kind = TokenTree::Kind::Ident;
+    tree.span = span;
+    tree.text = text.view();
+    return push(std::move(tree));
 }
 
 TokenStream& TokenStream::punct(std::string_view op, Span span) {

@@ -6,6 +6,7 @@
 #include <cstdint>      // uint8_t, uint32_t, uint64_t
 #include <string>       // to_string, quote_string
 #include <string_view>  // the builder's arguments
+#include <type_traits>  // the constraint that sends string literals to StaticText
 #include <utility>      // std::move
 #include <vector>       // TokenStream::trees_
 
@@ -66,13 +67,16 @@ public:
     }
     TextBlock& operator=(TextBlock&& other) noexcept {
         if (this != &other) {
-            release();
+            if (block_) release();
             block_ = other.block_;
             other.block_ = nullptr;
         }
         return *this;
     }
-    ~TextBlock() { release(); }
+    // Most trees hold no block: the check stays inline, the release out of line.
+    ~TextBlock() {
+        if (block_) release();
+    }
 
     explicit operator bool() const { return block_ != nullptr; }
     size_t capacity() const { return block_ ? block_->capacity : 0; }
@@ -90,6 +94,26 @@ private:
     void release() noexcept;
 
     Header* block_ = nullptr;
+};
+
+// Text that lives as long as the program: a string literal or a constant array of static
+// storage, which the consteval constructor checks at compile time (a pointer to an automatic
+// array is not a constant expression). Trees made from it hold no text block, so making, copying
+// and dropping them allocates nothing and touches no count; the generators' own words are all
+// of this kind.
+class StaticText {
+public:
+    template <size_t N>
+    consteval StaticText(const char (&text)[N]) : text_(text, length(text, N)) {}
+    constexpr std::string_view view() const { return text_; }
+
+private:
+    static consteval size_t length(const char* text, size_t n) {
+        size_t i = 0;
+        while (i < n && text[i] != '\0') ++i;
+        return i;
+    }
+    std::string_view text_;
 };
 
 // One token tree. A flat record rather than a class hierarchy: every tree has a kind and a span,
@@ -165,8 +189,15 @@ public:
     TokenStream& push_text(TokenTree::Kind kind, std::string_view text, Span span);
     TokenStream& append(const TokenStream& other);
 
-    // An identifier; raw when the text begins with "r#".
-    TokenStream& ident(std::string_view text, Span span = Span::call_site());
+    // An identifier; raw when the text begins with "r#". Static text is used in place; other
+    // text is copied into this stream's text block. The copying one is a template only so that
+    // a string literal, an array, picks the static one.
+    TokenStream& ident(StaticText text, Span span = Span::call_site());
+    template <class Text>
+        requires(!std::is_array_v<Text> && std::is_convertible_v<const Text&, std::string_view>)
+    TokenStream& ident(const Text& text, Span span = Span::call_site()) {
+        return push_text(TokenTree::Kind::Ident, std::string_view(text), span);
+    }
     // Punctuation: each character of `op` is one punct, all but the last joint to the next
     // ("::", "->", "=>", ".."), the last alone.
     TokenStream& punct(std::string_view op, Span span = Span::call_site());
