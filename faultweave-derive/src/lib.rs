@@ -6,7 +6,7 @@
 //! This crate is built without optimisation in users' dev and check builds, and every token made
 //! here is a call into the compiler, so the core does the work: its answer is mostly runs of
 //! call-site text, each lexed by one `from_str`, and records only for the few tokens that carry
-//! a span of their own. The decoder only slices.
+//! a span of their own and the short runs between them. The decoder only slices.
 //!
 //! Users depend on the `faultweave` crate, which re-exports this derive.
 
@@ -165,23 +165,30 @@ impl Encoder {
         }
     }
 
+    // Plain comparisons and pushes: this runs unoptimised once per input token (see the
+    // decoder's `take`).
     fn span(&mut self, span: Span) {
-        let index = u32::try_from(self.spans.len())
-            .ok()
-            .filter(|&index| index < wire::MAX_INPUT_SPANS)
-            .expect("faultweave: too many tokens in one derive input");
+        let index = self.spans.len();
+        if index >= wire::MAX_INPUT_SPANS as usize {
+            panic!("faultweave: too many tokens in one derive input");
+        }
         self.spans.push(span);
-        self.u32(index);
+        self.u32(index as u32);
     }
 
     fn text(&mut self, text: &str) {
-        let len = u32::try_from(text.len()).expect("faultweave: token text too long");
-        self.u32(len);
+        if text.len() > u32::MAX as usize {
+            panic!("faultweave: token text too long");
+        }
+        self.u32(text.len() as u32);
         self.bytes.extend_from_slice(text.as_bytes());
     }
 
     fn u32(&mut self, value: u32) {
-        self.bytes.extend_from_slice(&value.to_le_bytes());
+        self.bytes.push(value as u8);
+        self.bytes.push((value >> 8) as u8);
+        self.bytes.push((value >> 16) as u8);
+        self.bytes.push((value >> 24) as u8);
     }
 }
 
@@ -375,16 +382,26 @@ impl<'a> Decoder<'a> {
 /// an input span, made once per input span and kept in `located` (as long as `spans`); `None`
 /// for an index past the table.
 fn resolve_span<S: SpanLike>(value: u32, spans: &[S], located: &mut [Option<S>]) -> Option<S> {
-    match value {
-        wire::CALL_SITE => Some(S::call_site()),
-        wire::MIXED_SITE => Some(S::mixed_site()),
-        _ if value & wire::LOCATED != 0 => {
-            let index = (value & !wire::LOCATED) as usize;
-            let (at, made) = (spans.get(index)?, located.get_mut(index)?);
-            Some(*made.get_or_insert_with(|| S::call_site().located_at(*at)))
-        }
-        _ => spans.get(value as usize).copied(),
+    // Plain comparisons and indexing, for the reason given at the decoder's `take`.
+    if value == wire::CALL_SITE {
+        return Some(S::call_site());
     }
+    if value == wire::MIXED_SITE {
+        return Some(S::mixed_site());
+    }
+    let index = (value & !wire::LOCATED) as usize;
+    if index >= spans.len() || index >= located.len() {
+        return None;
+    }
+    if value & wire::LOCATED == 0 {
+        return Some(spans[index]);
+    }
+    if let Some(made) = located[index] {
+        return Some(made);
+    }
+    let made = S::call_site().located_at(spans[index]);
+    located[index] = Some(made);
+    Some(made)
 }
 
 /// The span operations `resolve_span` needs, so that its reading of the span values can be

@@ -248,38 +248,81 @@ void put_text_run(std::vector<uint8_t>& out, const std::string& run) {
     put_text(out, run);
 }
 
+// Weights approximate what a record costs the bridge: a literal record is parsed by the
+// compiler, the other kinds are made on the bridge's side.
+size_t record_weight(const TokenTree& tree, size_t limit) {
+    switch (tree.kind) {
+        case TokenTree::Kind::Ident:
+        case TokenTree::Kind::Punct: return 1;
+        case TokenTree::Kind::Literal: return 4;
+        case TokenTree::Kind::Group: break;
+    }
+    size_t weight = 2;
+    for (const TokenTree& inner : tree.content()) {
+        if (weight >= limit) break;
+        weight += record_weight(inner, limit - weight);
+    }
+    return weight;
+}
+
+// Every tree as a record, group contents included: for trees that could also be text.
+void write_records(const TokenStream& stream, std::vector<uint8_t>& out) {
+    for (const TokenTree& tree : stream) write_record(tree, out, true, write_records);
+}
+
 // Consecutive text trees become one text record, printed by the canonical printer's rules
-// (one space between trees but after a joint punct); the others are records.
+// (one space between trees but after a joint punct), unless the run is short and has records
+// around it; the others are records.
 class AnswerWriter {
 public:
-    AnswerWriter(const TokenStream& answer, std::vector<uint8_t>& out)
-        : marks_(answer), out_(out) {}
+    AnswerWriter(const TokenStream& answer, size_t short_run, std::vector<uint8_t>& out)
+        : marks_(answer), short_run_(short_run), out_(out) {}
 
     void write(const TokenStream& stream) {
         const uint8_t* text = marks_.take(stream.size());
-        std::string run;
-        bool space = false;
-        for (size_t i = 0; i < stream.size(); ++i) {
-            const TokenTree& tree = stream[i];
+        size_t i = 0;
+        while (i < stream.size()) {
             if (!text[i]) {
-                put_text_run(out_, run);
-                run.clear();
-                space = false;
-                write_record(tree, out_, true,
+                write_record(stream[i], out_, true,
                              [this](const TokenStream& content, std::vector<uint8_t>&) {
                                  write(content);
                              });
+                ++i;
                 continue;
             }
-            if (space) run += ' ';
+            size_t end = i;
+            size_t weight = 0;
+            while (end < stream.size() && text[end]) {
+                if (weight < short_run_) weight += record_weight(stream[end], short_run_ - weight);
+                ++end;
+            }
+            const bool alone = i == 0 && end == stream.size();
+            if (!alone && weight < short_run_) {
+                for (size_t k = i; k < end; ++k) {
+                    write_record(stream[k], out_, true, write_records);
+                }
+            } else {
+                write_text_run(stream, i, end);
+            }
+            i = end;
+        }
+    }
+
+private:
+    void write_text_run(const TokenStream& stream, size_t begin, size_t end) {
+        std::string run;
+        for (size_t i = begin; i < end; ++i) {
+            const TokenTree& tree = stream[i];
+            if (i > begin && !(stream[i - 1].is_punct() && stream[i - 1].spacing == Spacing::Joint)) {
+                run += ' ';
+            }
             append_text(tree, run);
-            space = !(tree.is_punct() && tree.spacing == Spacing::Joint);
         }
         put_text_run(out_, run);
     }
 
-private:
     TextMarks marks_;
+    size_t short_run_;
     std::vector<uint8_t>& out_;
 };
 
@@ -331,9 +374,9 @@ std::vector<uint8_t> encode_tokens(const TokenStream& stream) {
     return out;
 }
 
-std::vector<uint8_t> encode_answer(const TokenStream& stream) {
+std::vector<uint8_t> encode_answer(const TokenStream& stream, size_t short_run) {
     std::vector<uint8_t> out;
-    wire_codec::AnswerWriter(stream, out).write(stream);
+    wire_codec::AnswerWriter(stream, short_run, out).write(stream);
     return out;
 }
 

@@ -13,7 +13,8 @@
 //
 // The answer (core to bridge) is built for a bridge that runs unoptimised in users' builds and
 // pays for every call into the compiler: most of it is text that the bridge lexes with one
-// `TokenStream::from_str` per run, and only the tokens that need a span of their own are records.
+// `TokenStream::from_str` per run, and only the tokens that need a span of their own, and short
+// runs between them, are records.
 //
 //   record       := text | group open | group close | ident | punct | literal
 //   text         := 5  len:u32 bytes   (trees at the call site, printed so that they lex back to
@@ -39,8 +40,16 @@ TokenStream decode_tokens(const uint8_t* data, size_t size);
 
 std::vector<uint8_t> encode_tokens(const TokenStream& stream);
 
-// The answer for the bridge.
-std::vector<uint8_t> encode_answer(const TokenStream& stream);
+// A text run costs the bridge a `from_str` and, inside a stream that also has records, the
+// joining of the pieces: more than a few single records. So a run of text between records that
+// weighs less than this (a token 1, a literal 4, a group 2 and its content) is written as
+// records, and a stream that turns out all records needs no joining at all. Measured by the
+// instructions of the derive's calls in `cargo check` of a crate with 500 error types: runs
+// below 4 to 8 cost least, within half a percent; 16 costs 4% more.
+inline constexpr size_t kShortTextRun = 6;
+
+// The answer for the bridge. `short_run` 0 writes every run of text as text.
+std::vector<uint8_t> encode_answer(const TokenStream& stream, size_t short_run = kShortTextRun);
 
 // Reads one text record of an answer into its trees; an empty stream when the text does not lex.
 using TextLexer = TokenStream (*)(std::string_view text);

@@ -273,6 +273,41 @@ TEST(Answer, CallSiteTreesGoAsTextTheRestAsRecords) {
         {"nothing", TokenStream(), ""},
     };
     for (const auto& c : cases) {
+        const Bytes answer = encode_answer(c.stream, 0);
+        EXPECT_EQ(records(answer), c.expected) << c.what;
+        EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false),
+                  dump(c.stream, false))
+            << c.what;
+    }
+}
+
+// Between records, a short run of text is cheaper for the bridge as records; a stream that is text
+// alone, and a long run, stay text.
+TEST(Answer, ShortRunsBetweenRecordsAreRecords) {
+    const Span user{7};
+    const struct {
+        std::string_view what;
+        TokenStream stream;
+        std::string_view expected;
+    } cases[] = {
+        {"a short run after a record", TokenStream().ident("x", user).punct(".").ident("y"),
+         "ident@7`x` punct@call. ident@call`y`"},
+        {"a short stream of text alone", TokenStream().punct(".").ident("y"), "\". y\""},
+        {"a group in a short run, its content too",
+         TokenStream().ident("f", user).parens(TokenStream().ident("a")),
+         "ident@7`f` open0@call ident@call`a` close"},
+        {"a literal weighs more",
+         TokenStream().ident("f", user).literal("1").literal("2"),
+         "ident@7`f` \"1 2\""},
+        {"a long run stays text",
+         TokenStream().ident("x", user).punct(".").ident("a").punct(".").ident("b").punct(".")
+             .ident("c"),
+         "ident@7`x` \". a . b . c\""},
+        {"a group's short content between records",
+         TokenStream().braces(TokenStream().ident("a", user).punct(";")),
+         "open1@call ident@7`a` punct@call; close"},
+    };
+    for (const auto& c : cases) {
         const Bytes answer = encode_answer(c.stream);
         EXPECT_EQ(records(answer), c.expected) << c.what;
         EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false),
