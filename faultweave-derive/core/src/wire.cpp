@@ -9,7 +9,8 @@
 // text cannot say (an invisible group, a negative literal, a span of its own) is a record.
 #include "wire.h"
 
-#include <string>       // text runs
+#include <cstring>      // memcpy
+#include <string>       // the buffers being written, text runs
 #include <string_view>  // token texts
 #include <utility>      // std::move
 #include <vector>       // the buffers and the text flags
@@ -119,54 +120,67 @@ TokenTree close_group(OpenGroup group) {
     return tree;
 }
 
-void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+// Buffers are written as strings: appending a few bytes to one is a short library call, where a
+// vector's range insert is a generic loop in every caller.
+using Out = std::string;
+
+void put_u8(Out& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+
+void put_u32(Out& out, uint32_t v) {
+    const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    out.append(bytes, 4);
 }
 
-void put_text(std::vector<uint8_t>& out, std::string_view text) {
+void put_text(Out& out, std::string_view text) {
     if (text.size() > UINT32_MAX) internal_error("internal error: token text too long");
     put_u32(out, static_cast<uint32_t>(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
+    out.append(text.data(), text.size());
 }
 
-void write_stream(const TokenStream& stream, std::vector<uint8_t>& out);
+std::vector<uint8_t> bytes_of(const Out& out) {
+    std::vector<uint8_t> bytes(out.size());
+    if (!out.empty()) std::memcpy(bytes.data(), out.data(), out.size());
+    return bytes;
+}
+
+void write_stream(const TokenStream& stream, Out& out);
 
 // One tree as a record; for a group, its content is written by `content`.
 template <typename WriteContent>
-void write_record(const TokenTree& tree, std::vector<uint8_t>& out, bool answer,
-                  WriteContent content) {
+void write_record(const TokenTree& tree, Out& out, bool answer, WriteContent content) {
     switch (tree.kind) {
         case TokenTree::Kind::Group:
-            out.push_back(kGroupOpen);
-            out.push_back(static_cast<uint8_t>(tree.delimiter));
+            put_u8(out, kGroupOpen);
+            put_u8(out, static_cast<uint8_t>(tree.delimiter));
             put_u32(out, tree.span.id);
             if (!answer) {
                 put_u32(out, tree.open.id);
                 put_u32(out, tree.close.id);
             }
             content(tree.content(), out);
-            out.push_back(kGroupClose);
+            put_u8(out, kGroupClose);
             break;
         case TokenTree::Kind::Ident:
-            out.push_back(kIdent);
+            put_u8(out, kIdent);
             put_u32(out, tree.span.id);
             put_text(out, tree.text);
             break;
         case TokenTree::Kind::Punct:
-            out.push_back(kPunct);
+            put_u8(out, kPunct);
             put_u32(out, tree.span.id);
-            out.push_back(static_cast<uint8_t>(tree.ch));
-            out.push_back(static_cast<uint8_t>(tree.spacing));
+            put_u8(out, static_cast<uint8_t>(tree.ch));
+            put_u8(out, static_cast<uint8_t>(tree.spacing));
             break;
         case TokenTree::Kind::Literal:
-            out.push_back(kLiteral);
+            put_u8(out, kLiteral);
             put_u32(out, tree.span.id);
             put_text(out, tree.text);
             break;
     }
 }
 
-void write_stream(const TokenStream& stream, std::vector<uint8_t>& out) {
+void write_stream(const TokenStream& stream, Out& out) {
     for (const TokenTree& tree : stream) write_record(tree, out, false, write_stream);
 }
 
@@ -242,12 +256,6 @@ private:
     size_t next_ = 0;
 };
 
-void put_text_run(std::vector<uint8_t>& out, const std::string& run) {
-    if (run.empty()) return;
-    out.push_back(kText);
-    put_text(out, run);
-}
-
 // Weights approximate what a record costs the bridge: a literal record is parsed by the
 // compiler, the other kinds are made on the bridge's side.
 size_t record_weight(const TokenTree& tree, size_t limit) {
@@ -266,7 +274,7 @@ size_t record_weight(const TokenTree& tree, size_t limit) {
 }
 
 // Every tree as a record, group contents included: for trees that could also be text.
-void write_records(const TokenStream& stream, std::vector<uint8_t>& out) {
+void write_records(const TokenStream& stream, Out& out) {
     for (const TokenTree& tree : stream) write_record(tree, out, true, write_records);
 }
 
@@ -275,7 +283,7 @@ void write_records(const TokenStream& stream, std::vector<uint8_t>& out) {
 // around it; the others are records.
 class AnswerWriter {
 public:
-    AnswerWriter(const TokenStream& answer, size_t short_run, std::vector<uint8_t>& out)
+    AnswerWriter(const TokenStream& answer, size_t short_run, Out& out)
         : marks_(answer), short_run_(short_run), out_(out) {}
 
     void write(const TokenStream& stream) {
@@ -284,7 +292,7 @@ public:
         while (i < stream.size()) {
             if (!text[i]) {
                 write_record(stream[i], out_, true,
-                             [this](const TokenStream& content, std::vector<uint8_t>&) {
+                             [this](const TokenStream& content, Out&) {
                                  write(content);
                              });
                 ++i;
@@ -309,21 +317,26 @@ public:
     }
 
 private:
+    // Printed straight into the buffer, its length filled in after.
     void write_text_run(const TokenStream& stream, size_t begin, size_t end) {
-        std::string run;
+        put_u8(out_, kText);
+        const size_t length_at = out_.size();
+        put_u32(out_, 0);
         for (size_t i = begin; i < end; ++i) {
             const TokenTree& tree = stream[i];
             if (i > begin && !(stream[i - 1].is_punct() && stream[i - 1].spacing == Spacing::Joint)) {
-                run += ' ';
+                out_ += ' ';
             }
-            append_text(tree, run);
+            append_text(tree, out_);
         }
-        put_text_run(out_, run);
+        const size_t length = out_.size() - length_at - 4;
+        if (length > UINT32_MAX) internal_error("internal error: token text too long");
+        for (int i = 0; i < 4; ++i) out_[length_at + i] = static_cast<char>(length >> (8 * i));
     }
 
     TextMarks marks_;
     size_t short_run_;
-    std::vector<uint8_t>& out_;
+    Out& out_;
 };
 
 // Iterative, with a stack of the groups still open, so that the depth limit alone bounds it. An
@@ -369,15 +382,16 @@ TokenStream decode_tokens(const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> encode_tokens(const TokenStream& stream) {
-    std::vector<uint8_t> out;
+    wire_codec::Out out;
     wire_codec::write_stream(stream, out);
-    return out;
+    return wire_codec::bytes_of(out);
 }
 
 std::vector<uint8_t> encode_answer(const TokenStream& stream, size_t short_run) {
-    std::vector<uint8_t> out;
+    wire_codec::Out out;
+    out.reserve(1024);  // most answers fit: no regrowing as it fills
     wire_codec::AnswerWriter(stream, short_run, out).write(stream);
-    return out;
+    return wire_codec::bytes_of(out);
 }
 
 TokenStream decode_answer(const uint8_t* data, size_t size, TextLexer lex_text) {
