@@ -225,7 +225,8 @@ impl Builder {
 
     fn push_stream(&mut self, stream: TokenStream) {
         if !self.trees.is_empty() {
-            self.streams.push(self.trees.drain(..).collect());
+            let trees = std::mem::take(&mut self.trees);
+            self.streams.push(trees.into_iter().collect());
         }
         self.streams.push(stream);
     }
@@ -352,8 +353,16 @@ impl<'a> Decoder<'a> {
     }
 
     fn u32(&mut self) -> u32 {
-        let bytes = self.take(4);
-        u32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]])
+        let at = self.pos;
+        if self.bytes.len() - at < 4 {
+            self.malformed("truncated record");
+        }
+        self.pos = at + 4;
+        let bytes = self.bytes;
+        u32::from(bytes[at])
+            | u32::from(bytes[at + 1]) << 8
+            | u32::from(bytes[at + 2]) << 16
+            | u32::from(bytes[at + 3]) << 24
     }
 
     fn text(&mut self) -> &'a str {
