@@ -323,11 +323,9 @@ private:
         const size_t length_at = out_.size();
         put_u32(out_, 0);
         for (size_t i = begin; i < end; ++i) {
-            const TokenTree& tree = stream[i];
-            if (i > begin && !(stream[i - 1].is_punct() && stream[i - 1].spacing == Spacing::Joint)) {
-                out_ += ' ';
-            }
-            append_text(tree, out_);
+            const TokenTree& before = stream[i - (i > begin)];
+            if (i > begin && !(before.is_punct() && before.spacing == Spacing::Joint)) out_ += ' ';
+            append_text(stream[i], out_);
         }
         const size_t length = out_.size() - length_at - 4;
         if (length > UINT32_MAX) internal_error("internal error: token text too long");

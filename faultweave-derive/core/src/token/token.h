@@ -135,7 +135,7 @@ struct TokenTree {
 
     // Ident: the identifier text, `r#` kept for raw identifiers.
     // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
-    // The bytes lie in `text_block`.
+    // The bytes lie in `text_block`, or, when it holds none, in static storage (StaticText).
     std::string_view text;
     TextBlock text_block;
 
