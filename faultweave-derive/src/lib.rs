@@ -144,7 +144,7 @@ impl Encoder {
                 TokenTree::Ident(ident) => {
                     self.bytes.push(wire::IDENT);
                     self.span(ident.span());
-                    self.text(&ident.to_string());
+                    self.display(&ident);
                 }
                 TokenTree::Punct(punct) => {
                     self.bytes.push(wire::PUNCT);
@@ -159,7 +159,7 @@ impl Encoder {
                 TokenTree::Literal(literal) => {
                     self.bytes.push(wire::LITERAL);
                     self.span(literal.span());
-                    self.text(&literal.to_string());
+                    self.display(&literal);
                 }
             }
         }
@@ -176,12 +176,17 @@ impl Encoder {
         self.u32(index as u32);
     }
 
-    fn text(&mut self, text: &str) {
-        if text.len() > u32::MAX as usize {
+    /// A token's text, formatted straight into the buffer behind its length: no string per token.
+    fn display(&mut self, token: &dyn std::fmt::Display) {
+        use std::io::Write;
+        let at = self.bytes.len();
+        self.u32(0);
+        write!(self.bytes, "{}", token).expect("writing to a vector");
+        let len = self.bytes.len() - at - 4;
+        if len > u32::MAX as usize {
             panic!("faultweave: token text too long");
         }
-        self.u32(text.len() as u32);
-        self.bytes.extend_from_slice(text.as_bytes());
+        self.bytes[at..at + 4].copy_from_slice(&(len as u32).to_le_bytes());
     }
 
     fn u32(&mut self, value: u32) {
