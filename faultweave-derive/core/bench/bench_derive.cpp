@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "lib.h"
 #include "token/lexer.h"
+#include "token/list.h"
 #include "token/token.h"
 #include "wire.h"
 
@@ -85,7 +85,7 @@ size_t count_tokens(const fw::TokenStream& stream) {
 }
 
 fw::TokenStream lex_or_die(std::string_view text) {
-    fw::SourceMap map{std::string(text)};
+    fw::SourceMap map{fw::Text(text)};
     fw::Result<fw::TokenStream> lexed = fw::lex(map.text(), &map);
     if (!lexed.ok()) std::abort();  // the inputs above are fixed and lex
     return *lexed;
@@ -93,7 +93,7 @@ fw::TokenStream lex_or_die(std::string_view text) {
 
 // A benchmark input must take the derive's successful road, not its error road.
 bool derives_cleanly(const fw::TokenStream& input) {
-    return fw::derive_error(input).to_string().find("compile_error") == std::string::npos;
+    return fw::derive_error(input).to_string().view().find("compile_error") == std::string_view::npos;
 }
 
 void set_counters(benchmark::State& state, size_t tokens) {
@@ -120,7 +120,7 @@ void BM_derive(benchmark::State& state, std::string text) {
 
 void BM_bridge_call(benchmark::State& state, std::string text) {
     fw::TokenStream input = lex_or_die(text);
-    std::vector<uint8_t> bytes = fw::encode_tokens(input);
+    fw::List<uint8_t> bytes = fw::encode_tokens(input);
     for (auto _ : state) {
         uint8_t* output = nullptr;
         size_t output_len = 0;

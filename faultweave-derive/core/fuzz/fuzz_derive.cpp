@@ -88,21 +88,21 @@ fw::TokenStream run_derive(const fw::TokenStream& input) {
 }
 
 void check_derive(std::string_view text) {
-    fw::SourceMap map{std::string(text)};
+    fw::SourceMap map{fw::Text(text)};
     fw::Result<fw::TokenStream> input = fw::lex(map.text(), &map);
     if (!input.ok()) return;
 
     fw::TokenStream output = run_derive(*input);
     check_spans(map, output);
-    std::string printed = output.to_string();
+    const std::string printed(output.to_string());
 
     // No state survives a call, so a second run answers the same.
     if (run_derive(*input).to_string() != printed) fail("second run differs", printed);
 
     fw::Result<fw::TokenStream> relexed = fw::lex(printed);
     if (!relexed.ok()) fail("output does not lex: " + relexed.error().message(), printed);
-    std::string reprinted = relexed->to_string();
-    std::string expected = without_idle_spacing(output).to_string();
+    const std::string reprinted(relexed->to_string());
+    const std::string expected(without_idle_spacing(output).to_string());
     if (reprinted != expected) fail("output does not lex back", expected + "\n" + reprinted);
 }
 

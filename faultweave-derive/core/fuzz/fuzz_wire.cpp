@@ -18,14 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "fuzz_rng.h"
 #include "lib.h"
 #include "token/error.h"
 #include "token/lexer.h"
+#include "token/list.h"
 #include "token/scan.h"
 #include "token/token.h"
 #include "wire.h"
@@ -98,7 +97,7 @@ void check_derive(const fw::TokenStream& input) {
     } catch (const std::exception& error) {
         fail("exception from the derive", error.what() + ("\ninput: " + input.to_string()));
     }
-    std::vector<uint8_t> answer = fw::encode_answer(output);
+    fw::List<uint8_t> answer = fw::encode_answer(output);
     try {
         if (!same_trees(fw::decode_answer(answer.data(), answer.size()), output)) {
             fail("derive output does not survive the answer format", output.to_string());
@@ -184,7 +183,7 @@ bool check_buffer(const uint8_t* data, size_t size) {
         fail("exception from decode_tokens", error.what());
     }
 
-    std::vector<uint8_t> again;
+    fw::List<uint8_t> again;
     try {
         again = fw::encode_tokens(stream);
     } catch (const std::exception& error) {
@@ -203,8 +202,8 @@ bool check_buffer(const uint8_t* data, size_t size) {
 }
 
 // The wire form of `size` bytes of source text that lexes, else nothing.
-std::vector<uint8_t> encode_text(const uint8_t* data, size_t size) {
-    fw::SourceMap map{std::string(reinterpret_cast<const char*>(data), size)};
+fw::List<uint8_t> encode_text(const uint8_t* data, size_t size) {
+    fw::SourceMap map{fw::Text(std::string_view(reinterpret_cast<const char*>(data), size))};
     fw::Result<fw::TokenStream> lexed = fw::lex(map.text(), &map);
     if (!lexed.ok()) return {};
     return fw::encode_tokens(*lexed);
@@ -216,7 +215,7 @@ std::vector<uint8_t> encode_text(const uint8_t* data, size_t size) {
 // that each seed keeps its own coverage and stays in the corpus for the mutator to convert.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (check_buffer(data, size)) return 0;
-    std::vector<uint8_t> encoded = encode_text(data, size);
+    fw::List<uint8_t> encoded = encode_text(data, size);
     if (!encoded.empty()) check_buffer(encoded.data(), encoded.size());
     return 0;
 }
@@ -224,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 namespace {
 
 // The buffer with one tree-level change, or nothing when it does not decode.
-std::vector<uint8_t> mutate_trees(const uint8_t* data, size_t size, Rng& rng) {
+fw::List<uint8_t> mutate_trees(const uint8_t* data, size_t size, Rng& rng) {
     fw::TokenStream stream;
     try {
         stream = fw::decode_tokens(data, size);
@@ -242,7 +241,7 @@ std::vector<uint8_t> mutate_trees(const uint8_t* data, size_t size, Rng& rng) {
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
                                           unsigned int seed) {
     Rng rng(seed);
-    std::vector<uint8_t> bytes = encode_text(data, size);
+    fw::List<uint8_t> bytes = encode_text(data, size);
     if (bytes.empty() && rng.below(2) == 0) bytes = mutate_trees(data, size, rng);
     if (bytes.empty() || bytes.size() > max_size) return LLVMFuzzerMutate(data, size, max_size);
     std::memcpy(data, bytes.data(), bytes.size());

@@ -8,11 +8,11 @@
 #include <exception>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "expand/expand.h"
 #include "syntax/parser.h"
 #include "token/error.h"
+#include "token/list.h"
 #include "wire.h"
 
 namespace fw {
@@ -57,7 +57,7 @@ extern "C" int32_t faultweave_derive_error(const uint8_t* input, size_t input_le
     *output_len = 0;
     try {
         const fw::DeriveOptions derive_options{(options & kDeriveOptionProvide) != 0};
-        std::vector<uint8_t> bytes = fw::encode_answer(
+        fw::List<uint8_t> bytes = fw::encode_answer(
             fw::derive_error(fw::decode_tokens(input, input_len), derive_options));
         if (!hand_over(bytes.data(), bytes.size(), output, output_len)) {
             return fail("memory allocation failed", output, output_len);

@@ -10,12 +10,12 @@
 #include "wire.h"
 
 #include <cstring>      // memcpy
-#include <string>       // the buffers being written, text runs
 #include <string_view>  // token texts
 #include <utility>      // std::move
-#include <vector>       // the buffers and the text flags
 
 #include "token/error.h"
+#include "token/list.h"  // the buffers and the text flags
+#include "token/text.h"  // the buffers being written, text runs
 #include "token/unicode.h"
 
 namespace fw {
@@ -122,26 +122,25 @@ TokenTree close_group(OpenGroup group) {
 
 // Buffers are written as strings: appending a few bytes to one is a short library call, where a
 // vector's range insert is a generic loop in every caller.
-using Out = std::string;
+using Out = Text;
 
 void put_u8(Out& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
 
 void put_u32(Out& out, uint32_t v) {
     const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
                            static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    out.append(bytes, 4);
+    out.append(std::string_view(bytes, 4));
 }
 
 void put_text(Out& out, std::string_view text) {
     if (text.size() > UINT32_MAX) internal_error("internal error: token text too long");
     put_u32(out, static_cast<uint32_t>(text.size()));
-    out.append(text.data(), text.size());
+    out.append(text);
 }
 
-std::vector<uint8_t> bytes_of(const Out& out) {
-    std::vector<uint8_t> bytes(out.size());
-    if (!out.empty()) std::memcpy(bytes.data(), out.data(), out.size());
-    return bytes;
+List<uint8_t> bytes_of(const Out& out) {
+    const auto* first = reinterpret_cast<const uint8_t*>(out.data());
+    return List<uint8_t>(first, first + out.size());
 }
 
 void write_stream(const TokenStream& stream, Out& out);
@@ -252,7 +251,7 @@ private:
         return false;
     }
 
-    std::vector<uint8_t> flags_;
+    List<uint8_t> flags_;
     size_t next_ = 0;
 };
 
@@ -343,7 +342,7 @@ TokenStream decode(const uint8_t* data, size_t size, TextLexer lex_text) {
     const bool answer = lex_text != nullptr;
     if (data == nullptr && size != 0) malformed();
     Reader in(data, size);
-    std::vector<OpenGroup> open;
+    List<OpenGroup> open;
     TokenStream top;
     while (!in.at_end()) {
         const uint8_t tag = in.u8();
@@ -379,13 +378,13 @@ TokenStream decode_tokens(const uint8_t* data, size_t size) {
     return wire_codec::decode(data, size, nullptr);
 }
 
-std::vector<uint8_t> encode_tokens(const TokenStream& stream) {
+List<uint8_t> encode_tokens(const TokenStream& stream) {
     wire_codec::Out out;
     wire_codec::write_stream(stream, out);
     return wire_codec::bytes_of(out);
 }
 
-std::vector<uint8_t> encode_answer(const TokenStream& stream, size_t short_run) {
+List<uint8_t> encode_answer(const TokenStream& stream, size_t short_run) {
     wire_codec::Out out;
     out.reserve(1024);  // most answers fit: no regrowing as it fills
     wire_codec::AnswerWriter(stream, short_run, out).write(stream);

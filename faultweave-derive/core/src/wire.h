@@ -28,8 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>  // TextLexer's argument
-#include <vector>
 
+#include "token/list.h"
 #include "token/token.h"
 
 namespace fw {
@@ -38,7 +38,7 @@ namespace fw {
 // a punct that is not ASCII punctuation, text that is not UTF-8) is an internal error.
 TokenStream decode_tokens(const uint8_t* data, size_t size);
 
-std::vector<uint8_t> encode_tokens(const TokenStream& stream);
+List<uint8_t> encode_tokens(const TokenStream& stream);
 
 // A text run costs the bridge a `from_str` and, inside a stream that also has records, the
 // joining of the pieces: more than a few single records. So a run of text between records that
@@ -49,7 +49,7 @@ std::vector<uint8_t> encode_tokens(const TokenStream& stream);
 inline constexpr size_t kShortTextRun = 6;
 
 // The answer for the bridge. `short_run` 0 writes every run of text as text.
-std::vector<uint8_t> encode_answer(const TokenStream& stream, size_t short_run = kShortTextRun);
+List<uint8_t> encode_answer(const TokenStream& stream, size_t short_run = kShortTextRun);
 
 // Reads one text record of an answer into its trees; an empty stream when the text does not lex.
 using TextLexer = TokenStream (*)(std::string_view text);

@@ -30,11 +30,11 @@ struct Built : test::BuiltModel {
 };
 
 // "name@covered" for a named member, "index@covered" for a positional one.
-std::string describe(const Built& built, const std::vector<FieldInput>& fields) {
+std::string describe(const Built& built, const List<FieldInput>& fields) {
     std::string out;
     for (const FieldInput& field : fields) {
         if (!out.empty()) out += ' ';
-        out += field.member.named ? field.member.ident.text : std::to_string(field.member.index);
+        out += field.member.named ? std::string(field.member.ident.text) : std::to_string(field.member.index);
         out += '@';
         out += built.source.map.covered(member_span(field.member));
     }

@@ -37,8 +37,8 @@ struct Attrs {
         return std::move(item).value();
     }
     // The attributes of the item itself, or of its first field.
-    const std::vector<Attribute>& on_item() const { return item.attrs; }
-    const std::vector<Attribute>& on_field() const { return item.fields.fields.at(0).attrs; }
+    const List<Attribute>& on_item() const { return item.attrs; }
+    const List<Attribute>& on_field() const { return item.fields.fields.at(0).attrs; }
 
     std::string_view covered(const Attribute* attr) const {
         return attr ? source.map.covered(attr->range.first_span(), attr->range.last_span()) : "";

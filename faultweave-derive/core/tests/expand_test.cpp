@@ -70,7 +70,7 @@ TokenStream run(const test::Source& source) {
 }  // namespace
 
 // The derive's output for `text`, printed canonically.
-std::string derive(std::string_view text) { return run(test::lex_source(text)).to_string(); }
+std::string derive(std::string_view text) { return std::string(run(test::lex_source(text)).to_string()); }
 
 // The derive's output for `text`, each token followed by a space (none after a joint punctuation
 // character), with «covered text» in front of every token whose span covers other source text
@@ -123,7 +123,7 @@ std::string placeholders(std::string_view impl_params, std::string_view ty,
 }
 
 std::string compile_error(std::string_view message) {
-    return "::core::compile_error! { " + quote_string(message) + " } ";
+    return std::string("::core::compile_error! { " + quote_string(message) + " } ");
 }
 
 TEST(ExpandFallback, ErrorThenPlaceholderImplsThatKeepTheItemsGenerics) {
@@ -226,7 +226,7 @@ TEST(ExpandDriver, InputThatDoesNotParseGetsItsParseErrorAlone) {
         const test::Source source = test::lex_source(input);
         Result<ParsedItem> item = parse_derive_input(source.tokens);
         ASSERT_FALSE(item.ok()) << input;
-        const std::string output = derive_error(source.tokens).to_string();
+        const std::string output(derive_error(source.tokens).to_string());
         EXPECT_EQ(output, std::move(item).error().to_compile_error().to_string()) << input;
         EXPECT_EQ(output.rfind(canon("::core::compile_error!"), 0), 0u) << output;
         EXPECT_EQ(output.find("impl"), std::string::npos) << output;
@@ -259,7 +259,7 @@ TEST(ExpandDriver, TheFirstErrorOfBuildingOrCheckingIsTheOnlyOne) {
         const ErrorMessage& m = error.messages().front();
         EXPECT_EQ(test::covered(source, m), c.covered) << c.input;
 
-        const std::string output = run_derive(*item).to_string();
+        const std::string output(run_derive(*item).to_string());
         EXPECT_EQ(output.find("compile_error"), output.rfind("compile_error")) << c.input;
         EXPECT_EQ(output.rfind(canon(compile_error(c.message)), 0), 0u) << output;
     }
@@ -332,7 +332,7 @@ TEST(ExpandHygiene, IntroducedNamesAndTheirUsesHaveCallSiteHygiene) {
         Result<ParsedItem> item = parse_derive_input(source.tokens);
         ASSERT_TRUE(item.ok()) << c.input;
         const TokenStream output = run_derive(*item);
-        ASSERT_EQ(output.to_string().find("compile_error"), std::string::npos) << c.input;
+        ASSERT_EQ(output.to_string().view().find("compile_error"), std::string_view::npos) << c.input;
         std::vector<std::string> unhygienic;
         collect_unhygienic(output, c.names, unhygienic);
         EXPECT_TRUE(unhygienic.empty()) << c.input << ": " << testing::PrintToString(unhygienic);
@@ -366,8 +366,8 @@ TEST(ExpandOptions, WithoutTheUnstableErrorApiABacktraceFieldIsPlainData) {
         const test::Source source = test::lex_source(input);
         Result<ParsedItem> item = parse_derive_input(source.tokens);
         ASSERT_TRUE(item.ok()) << input;
-        const std::string with = run_derive(*item).to_string();
-        const std::string without = run_derive(*item, DeriveOptions{false}).to_string();
+        const std::string with(run_derive(*item).to_string());
+        const std::string without(run_derive(*item, DeriveOptions{false}).to_string());
         ASSERT_NE(with.find(canon("fn provide")), std::string::npos) << with;
         EXPECT_EQ(without.find("provide"), std::string::npos) << without;
         EXPECT_EQ(without, canon(without_provide(with))) << input;

@@ -19,15 +19,15 @@ namespace {
 using enum FormatTrait;
 
 // "0", "1" … name positional fields, anything else a named one.
-std::vector<FieldInput> make_fields(const std::vector<std::string_view>& members) {
-    std::vector<FieldInput> fields;
+List<FieldInput> make_fields(const std::vector<std::string_view>& members) {
+    List<FieldInput> fields;
     for (std::string_view m : members) {
         FieldInput field;
         if (!m.empty() && m[0] >= '0' && m[0] <= '9')
             field.member = FieldMember::positional(static_cast<uint32_t>(std::stoul(std::string(m))),
                                                    Span::call_site());
         else
-            field.member = FieldMember::named_member(Ident{std::string(m), Span::call_site()});
+            field.member = FieldMember::named_member(Ident{Text(m), Span::call_site()});
         fields.push_back(std::move(field));
     }
     return fields;
@@ -38,7 +38,7 @@ std::vector<FieldInput> make_fields(const std::vector<std::string_view>& members
 DisplayAttr make_attr(std::string_view text, std::string_view args) {
     TokenStream tokens = test::lex_source(quote_string(text) + " " + std::string(args)).tokens;
     DisplayAttr attr;
-    attr.format = LitStr{tokens[0], std::string(text)};
+    attr.format = LitStr{tokens[0], Text(text)};
     for (size_t i = 1; i < tokens.size(); ++i) attr.args.push(tokens[i]);
     // Left over from an earlier rewrite: a completed one replaces them, a stopped one keeps them.
     attr.field_traits = {{9, UpperExp}};
@@ -226,7 +226,7 @@ TEST(RewriteFormat, StopsAndLeavesTheAttributeAsWritten) {
 // A raw string literal is replaced by a plain one only when the rewrite completes.
 TEST(RewriteFormat, CompletedRewriteMakesAPlainLiteral) {
     TokenStream tokens = test::lex_source(R"(r"{0}" r"{0")").tokens;
-    const std::vector<FieldInput> fields = make_fields({"0"});
+    const List<FieldInput> fields = make_fields({"0"});
 
     DisplayAttr completed;
     completed.format = LitStr{tokens[0], "{0}"};

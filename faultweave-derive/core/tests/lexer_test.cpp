@@ -50,7 +50,7 @@ std::string describe(const TokenStream& stream) {
 
 std::string lex_described(std::string_view text) {
     Result<TokenStream> lexed = lex(text);
-    if (!lexed.ok()) return "error: " + lexed.error().message();
+    if (!lexed.ok()) return std::string("error: " + lexed.error().message());
     return describe(*lexed);
 }
 
@@ -312,7 +312,7 @@ TEST(Lexer, ReportsMalformedTextWithTheSpanOfTheFault) {
         {"\"\xc3\"", diag::invalid_utf8, "\xc3"},
     };
     for (const Case& c : cases) {
-        SourceMap map{std::string(c.text)};
+        SourceMap map{Text(c.text)};
         Result<TokenStream> lexed = lex(map.text(), &map);
         ASSERT_FALSE(lexed.ok()) << c.text << " gave " << describe(*lexed);
         EXPECT_EQ(lexed.error().message(), c.message) << c.text;
@@ -358,7 +358,7 @@ TEST(Lexer, ArbitraryBytesLexOrFailCleanly) {
         std::string text;
         const size_t length = next() % 12;
         for (size_t i = 0; i < length; ++i) text += pieces[next() % n];
-        SourceMap map{text};
+        SourceMap map{Text(text)};
         Result<TokenStream> lexed = lex(map.text(), &map);
         if (!lexed.ok()) {
             EXPECT_FALSE(lexed.error().message().empty()) << text;
@@ -369,7 +369,7 @@ TEST(Lexer, ArbitraryBytesLexOrFailCleanly) {
             const ByteRange r = map.range(Span{i});
             EXPECT_TRUE(r.begin <= r.end && r.end <= text.size()) << text;
         }
-        const std::string printed = lexed->to_string();
+        const std::string printed(lexed->to_string());
         Result<TokenStream> relexed = lex(printed);
         ASSERT_TRUE(relexed.ok()) << text << " printed as " << printed;
         EXPECT_EQ(relexed->to_string(), printed) << text;
@@ -399,7 +399,7 @@ TEST(ScanSingleIdent, AcceptsExactlyOneIdentifierTokenAsTheLexerCutsIt) {
         {"r#\"a\"#", false}, {"b'a'", false},  {"\xff", false},   {"a\xc3", false},
     };
     for (const Case& c : cases) {
-        const LexResult<std::string> ident = scan_single_ident(c.text);
+        const LexResult<Text> ident = scan_single_ident(c.text);
         ASSERT_EQ(ident.ok(), c.ok) << c.text;
         EXPECT_EQ(ident.ok(), lexes_as_one_ident(c.text)) << c.text;
         if (c.ok) {

@@ -7,6 +7,7 @@
 
 #include "token/literal.h"
 #include "token/parse_diagnostics.h"
+#include "test_support.h"  // printing the core's text
 #include "token/token.h"
 
 namespace fw {
@@ -72,12 +73,12 @@ TEST(StringLiteralValue, ResolvesEscapesOfPlainAndRawStrings) {
         {"\"with\"suffix", "with"},
     };
     for (const Case& c : cases) {
-        const LexResult<std::string> value = string_literal_value(c.text);
+        const LexResult<Text> value = string_literal_value(c.text);
         ASSERT_TRUE(value.ok()) << c.text;
         EXPECT_EQ(*value, c.value) << c.text;
     }
     // Nul characters are part of a value like any other.
-    const LexResult<std::string> value = string_literal_value("\"a\\0b\"");
+    const LexResult<Text> value = string_literal_value("\"a\\0b\"");
     ASSERT_TRUE(value.ok());
     EXPECT_EQ(*value, std::string("a\0b", 3));
 }
@@ -99,11 +100,11 @@ TEST(StringLiteralValue, ReadsBackEveryQuotedValue) {
         "\x01\x1f\x7f", "é 日本 😀", "\\u{41}", "'single'",
     };
     for (std::string_view v : values) {
-        const std::string quoted = quote_string(v);
-        const LexResult<std::string> value = string_literal_value(quoted);
+        const Text quoted = quote_string(v);
+        const LexResult<Text> value = string_literal_value(quoted);
         ASSERT_TRUE(value.ok()) << quoted;
         EXPECT_EQ(*value, v) << quoted;
-        EXPECT_EQ(quoted.find('\n'), std::string::npos) << quoted;  // stays on one line
+        EXPECT_EQ(quoted.view().find('\n'), std::string_view::npos) << quoted;  // stays on one line
     }
 }
 

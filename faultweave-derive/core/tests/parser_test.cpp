@@ -33,7 +33,7 @@ struct Parsed {
     }
 };
 
-std::string print(const TokenRange& range) { return range.to_tokens().to_string(); }
+std::string print(const TokenRange& range) { return std::string(range.to_tokens().to_string()); }
 
 // -- every type form ------------------------------------------------------------------------
 

@@ -28,7 +28,7 @@ struct Built : test::BuiltModel {
 // The field's name, its index for a positional field, "-" for none.
 std::string name_of(const FieldInput* field) {
     if (!field) return "-";
-    return field->member.named ? field->member.ident.text : std::to_string(field->member.index);
+    return field->member.named ? std::string(field->member.ident.text) : std::to_string(field->member.index);
 }
 
 struct RoleCase {

@@ -210,12 +210,12 @@ TEST(ScanExpression, PassesOnThePathAndTypeReadersErrors) {
     };
     for (const ReaderRejected& c : cases) {
         BufferedParseStream tail(tokens_of(c.failing_tail));
-        std::string expected = c.reads_type ? parse_type_no_plus(tail).error().message()
+        Text expected = c.reads_type ? parse_type_no_plus(tail).error().message()
                                             : parse_expr_path(tail).error().message();
         BufferedParseStream input(tokens_of(c.source));
         Status scanned = scan_expression(input);
         ASSERT_FALSE(scanned.ok()) << c.source;
-        const std::string& message = scanned.error().message();
+        const Text& message = scanned.error().message();
         EXPECT_EQ(message, expected) << c.source;
         EXPECT_NE(message, diag::unsupported_expression) << c.source;
     }

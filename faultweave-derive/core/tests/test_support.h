@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,13 @@
 #include "token/error.h"
 #include "token/lexer.h"
 #include "token/token.h"
+
+namespace fw {
+
+// Lets expectations and failure messages print the core's owned text.
+inline std::ostream& operator<<(std::ostream& out, const Text& text) { return out << text.view(); }
+
+}  // namespace fw
 
 namespace fw::test {
 
@@ -24,7 +32,7 @@ struct Source {
 
 // Lexes `text` with a span map; a text that does not lex fails the calling test.
 inline Source lex_source(std::string_view text) {
-    Source source{SourceMap(std::string(text)), TokenStream()};
+    Source source{SourceMap(Text(text)), TokenStream()};
     Result<TokenStream> lexed = lex(source.map.text(), &source.map);
     if (lexed.ok()) {
         source.tokens = std::move(lexed).value();
@@ -37,7 +45,7 @@ inline Source lex_source(std::string_view text) {
 // The canonical text of the tokens of `text`.
 inline std::string canon(std::string_view text) {
     Result<TokenStream> lexed = lex(text);
-    if (lexed.ok()) return lexed->to_string();
+    if (lexed.ok()) return std::string(lexed->to_string());
     ADD_FAILURE() << "does not lex: " << text << " (" << lexed.error().message() << ")";
     return "<does not lex>";
 }
@@ -58,7 +66,7 @@ inline TokenStream tokens_of(std::string_view text) { return lex_source(text).to
 inline std::string rest_of(ParseStream input) {
     TokenStream rest;
     while (!input.is_empty()) rest.push(input.next_tree());
-    return rest.to_string();
+    return std::string(rest.to_string());
 }
 
 }  // namespace fw::test

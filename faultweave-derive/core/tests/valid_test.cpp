@@ -30,16 +30,16 @@ struct Outcome {
 Outcome check(std::string_view text) {
     Source source = test::lex_source(text);
     Result<ParsedItem> parsed = parse_derive_input(source.tokens);
-    if (!parsed.ok()) return {"parse: " + std::move(parsed).error().message(), ""};
+    if (!parsed.ok()) return {std::string("parse: " + std::move(parsed).error().message()), ""};
     auto item = std::make_unique<ParsedItem>(std::move(parsed).value());
     Result<ErrorInput> input = ErrorInput::build(*item);
-    if (!input.ok()) return {"build: " + std::move(input).error().message(), ""};
+    if (!input.ok()) return {std::string("build: " + std::move(input).error().message()), ""};
     Status status = fw::check(*input);
     if (status.ok()) return {"", ""};
     SpannedError error = std::move(status).error();
     EXPECT_EQ(error.messages().size(), 1u) << text;
     const ErrorMessage& first = error.messages().front();
-    return {first.message, test::covered(source, first)};
+    return {std::string(first.message), test::covered(source, first)};
 }
 
 struct Case {

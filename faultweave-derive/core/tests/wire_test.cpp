@@ -18,6 +18,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The core's buffer as the test's own, for comparing and editing.
+Bytes bytes_of(const List<uint8_t>& list) { return Bytes(list.begin(), list.end()); }
+
 void put_u32(Bytes& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -89,7 +92,7 @@ TEST(Wire, LayoutMatchesTheBridge) {
         1,                                                                 // group close
         4, 0xFE, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0, '"', 0xC3, 0xA9, '"',       // literal
     };
-    EXPECT_EQ(encode_tokens(ts), expected);
+    EXPECT_EQ(bytes_of(encode_tokens(ts)), expected);
     EXPECT_EQ(dump(decode_tokens(expected.data(), expected.size())), dump(ts));
 }
 
@@ -106,10 +109,10 @@ TEST(Wire, RoundTripKeepsEverySpanSpacingDelimiterAndText) {
     invisible.close = Span::call_site();
     ts.push(invisible).group(Delimiter::None, TokenStream());
 
-    const Bytes bytes = encode_tokens(ts);
+    const Bytes bytes = bytes_of(encode_tokens(ts));
     const TokenStream decoded = decode_tokens(bytes.data(), bytes.size());
     EXPECT_EQ(dump(decoded), dump(ts));
-    EXPECT_EQ(encode_tokens(decoded), bytes);
+    EXPECT_EQ(bytes_of(encode_tokens(decoded)), bytes);
 
     const Bytes empty;
     EXPECT_TRUE(encode_tokens(TokenStream()).empty());
@@ -273,7 +276,7 @@ TEST(Answer, CallSiteTreesGoAsTextTheRestAsRecords) {
         {"nothing", TokenStream(), ""},
     };
     for (const auto& c : cases) {
-        const Bytes answer = encode_answer(c.stream, 0);
+        const Bytes answer = bytes_of(encode_answer(c.stream, 0));
         EXPECT_EQ(records(answer), c.expected) << c.what;
         EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false),
                   dump(c.stream, false))
@@ -308,7 +311,7 @@ TEST(Answer, ShortRunsBetweenRecordsAreRecords) {
          "open1@call ident@7`a` punct@call; close"},
     };
     for (const auto& c : cases) {
-        const Bytes answer = encode_answer(c.stream);
+        const Bytes answer = bytes_of(encode_answer(c.stream));
         EXPECT_EQ(records(answer), c.expected) << c.what;
         EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false),
                   dump(c.stream, false))
@@ -329,7 +332,7 @@ TEST(Answer, DeriveOutputRoundTrips) {
     for (std::string_view input : inputs) {
         const test::Source source = test::lex_source(input);
         const TokenStream output = derive_error(source.tokens);
-        const Bytes answer = encode_answer(output);
+        const Bytes answer = bytes_of(encode_answer(output));
         EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false), dump(output, false))
             << input;
         EXPECT_NE(records(answer).find('"'), std::string::npos) << input;
@@ -339,7 +342,7 @@ TEST(Answer, DeriveOutputRoundTrips) {
 TEST(Answer, TextNestsNoDeeperThanTheLexerTakes) {
     TokenStream ts = TokenStream().ident("x");
     for (size_t i = 0; i < kMaxLexDepth + 8; ++i) ts = TokenStream().parens(ts);
-    const Bytes answer = encode_answer(ts);
+    const Bytes answer = bytes_of(encode_answer(ts));
     EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false), dump(ts, false));
 }
 

@@ -2,7 +2,6 @@
 // placeholder impls instead.
 #include "expand/expand.h"
 
-#include <string>   // the printed types already seen
 #include <utility>  // std::move
 
 #include "expand/expand_blocks.h"
@@ -10,6 +9,7 @@
 #include "expand/expand_struct.h"
 #include "model/sorted_set.h"
 #include "model/valid.h"
+#include "token/text.h"  // the printed types already seen
 
 namespace fw {
 
@@ -28,7 +28,7 @@ Result<TokenStream> try_generate(const ParsedItem& item, DeriveOptions options) 
 
 namespace {
 
-bool has_attr(const std::vector<Attribute>& attrs, std::string_view name) {
+bool has_attr(const List<Attribute>& attrs, std::string_view name) {
     for (const Attribute& attr : attrs) {
         if (attr.path_is(name)) return true;
     }
@@ -78,14 +78,14 @@ TokenStream fallback_error_where_clause(const ParsedItem& item, const ImplGeneri
 
 // The source types of the item's `#[from]` fields as the `From` impls take them (one `Option`
 // layer removed), each once by its printed text, in the order of the fields.
-std::vector<TokenStream> from_source_types(const ParsedItem& item) {
-    std::vector<const Field*> fields;
+List<TokenStream> from_source_types(const ParsedItem& item) {
+    List<const Field*> fields;
     for (const Field& field : item.fields.fields) fields.push_back(&field);
     for (const Variant& variant : item.variants) {
         for (const Field& field : variant.fields.fields) fields.push_back(&field);
     }
-    std::vector<TokenStream> types;
-    SortedSet<std::string> seen;
+    List<TokenStream> types;
+    SortedSet<Text> seen;
     for (const Field* field : fields) {
         if (!has_attr(field->attrs, "from")) continue;
         TokenStream ty = strip_option(field->ty);

@@ -3,10 +3,10 @@
 // `Option<T>` fields.
 #include "expand/expand_blocks.h"
 
-#include <string>
 #include <utility>
 
 #include "model/prop.h"
+#include "token/text.h"
 
 namespace fw {
 
@@ -113,7 +113,7 @@ Ident field_binding(const FieldMember& member) {
 
 void append_self(TokenStream& out, Span at) { out.ident("self", Span::located_at(at)); }
 
-TokenStream fields_pattern(const std::vector<FieldInput>& fields) {
+TokenStream fields_pattern(const List<FieldInput>& fields) {
     TokenStream members;
     const bool named = !fields.empty() && fields.front().member.named;
     // Every member of one field list is named, or every one positional.

@@ -6,12 +6,12 @@
 #include <initializer_list>  // append_path's segments
 #include <optional>          // as_display_import
 #include <string_view>       // the names printed
-#include <vector>            // the fields
 
 #include "model/ast.h"       // FieldInput, FieldMember
 #include "model/attr.h"      // DisplayAttr
 #include "model/generics.h"  // BoundCollector
 #include "syntax/nodes.h"    // Generics, Ident, Type
+#include "token/list.h"      // the fields
 #include "token/token.h"     // TokenStream, Span
 
 namespace fw {
@@ -32,7 +32,7 @@ struct ImplGenerics {
 void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident& ident,
                          const ImplGenerics& generics, const TokenStream& where_clause);
 // `{a, b}` for named fields, `(_0, _1)` for positional ones, `{}` for none.
-TokenStream fields_pattern(const std::vector<FieldInput>& fields);
+TokenStream fields_pattern(const List<FieldInput>& fields);
 // `_N` for a positional member (model/ast.h names it).
 Ident positional_binding(const FieldMember& member);
 // The local a field is bound to in a destructuring pattern: its name, or `_` and its index. It

@@ -114,7 +114,7 @@ TokenStream enum_offer(const FieldInput& backtrace, const TokenStream& request) 
 // The field a request is passed on to: the source field, or the one field of a transparent struct
 // or variant, whose `#[backtrace]` asks for the wrapped error's backtrace (the field is an error,
 // not a `Backtrace`, so offering it would not compile).
-const FieldInput* forwarded_field(const std::vector<FieldInput>& fields, const AttrSet& attrs,
+const FieldInput* forwarded_field(const List<FieldInput>& fields, const AttrSet& attrs,
                                   const FieldInput* source) {
     if (attrs.transparent && fields.size() == 1) return &fields.front();
     return source;

@@ -8,13 +8,13 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
 
+#include "format/named_args.h"
 #include "model/ast.h"
 #include "model/attr.h"
-#include "format/named_args.h"
+#include "token/list.h"
 #include "token/scan.h"
+#include "token/text.h"
 #include "token/unicode.h"
 
 namespace fw {
@@ -57,14 +57,14 @@ FormatTrait trait_for_spec(std::string_view spec) {
 Ident argument_name(const Ident& binding) {
     std::string_view text = binding.text;
     if (!text.starts_with("r#")) return binding;
-    return Ident{"r_" + std::string(text.substr(2)), binding.span};
+    return Ident{"r_" + Text(text.substr(2)), binding.span};
 }
 
 // The walk over one format text. Everything is built aside and handed to the attribute only when
 // the walk completes, so a stop leaves the attribute as it was.
 class Rewrite {
 public:
-    Rewrite(const DisplayAttr& attr, const std::vector<FieldInput>& fields)
+    Rewrite(const DisplayAttr& attr, const List<FieldInput>& fields)
         : fields_(fields),
           span_(attr.format.span()),
           rest_(attr.format.value),
@@ -110,9 +110,9 @@ private:
 
     // A named shorthand names the field of that identifier; a plain one also the field declared
     // raw (`{type}` the field `r#type`, since `type` alone cannot be written as a binding).
-    std::optional<uint32_t> position_of_name(const std::string& name) const {
+    std::optional<uint32_t> position_of_name(const Text& name) const {
         std::optional<uint32_t> exact = position_of(FieldMember::named_member(Ident{name, span_}));
-        if (exact || name.starts_with("r#")) return exact;
+        if (exact || name.view().starts_with("r#")) return exact;
         return position_of(FieldMember::named_member(Ident{"r#" + name, span_}));
     }
 
@@ -173,10 +173,10 @@ private:
         trailing_comma_ = false;
     }
 
-    const std::vector<FieldInput>& fields_;
+    const List<FieldInput>& fields_;
     Span span_;              // of the format literal: every token made here carries it
     std::string_view rest_;  // the text not yet walked
-    std::string out_;
+    Text out_;
     NamedArgSet names_;
     TokenStream args_;
     bool trailing_comma_;
@@ -200,18 +200,18 @@ std::optional<Ident> read_ident_run(std::string_view& rest) {
     while (n < rest.size() && is_ident_continue(decode_utf8(rest, n, &len))) n += len;
     std::string_view text = rest.substr(0, n);
     rest.remove_prefix(n);
-    LexResult<std::string> ident = scan_single_ident(text);
+    LexResult<Text> ident = scan_single_ident(text);
     if (!ident.ok()) return std::nullopt;
     return Ident{std::move(ident).value(), Span::call_site()};
 }
 
-DisplayAttr rewrite_format(DisplayAttr display, const std::vector<FieldInput>& fields) {
+DisplayAttr rewrite_format(DisplayAttr display, const List<FieldInput>& fields) {
     // A brace, even one the walk cannot follow, or an argument of its own makes the text a format
     // string for `write!`; only a plain text can go to `write_str`.
-    const std::string& text = display.format.value;
+    const Text& text = display.format.value;
     display.needs_format_args = !display.args.empty() ||
-                                text.find('{') != std::string::npos ||
-                                text.find('}') != std::string::npos;
+                                text.view().find('{') != std::string_view::npos ||
+                                text.view().find('}') != std::string_view::npos;
     Rewrite rewrite(display, fields);
     if (rewrite.run()) rewrite.complete(display);
     return display;

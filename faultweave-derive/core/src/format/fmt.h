@@ -3,18 +3,18 @@
 
 #include <optional>     // read_ident_run
 #include <string_view>  // the text read from
-#include <vector>       // the fields
 
 #include "model/ast.h"     // FieldInput
 #include "model/attr.h"    // DisplayAttr
 #include "syntax/nodes.h"  // Ident
+#include "token/list.h"    // the fields
 
 namespace fw {
 
 // `display` with the field shorthands of its format string rewritten against `fields`, the
 // traits they ask of those fields recorded, and `needs_format_args` decided. Never fails: a
 // format string the rewrite cannot follow is left as written.
-DisplayAttr rewrite_format(DisplayAttr display, const std::vector<FieldInput>& fields);
+DisplayAttr rewrite_format(DisplayAttr display, const List<FieldInput>& fields);
 
 // Reads the ASCII digits at the front of `rest`, advancing it.
 std::string_view read_digit_run(std::string_view& rest);

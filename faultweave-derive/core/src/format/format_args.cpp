@@ -2,13 +2,13 @@
 // shorthands `.name`, `.N` and `.N.M` that stand where an expression begins into the names of the
 // local bindings that the generated `fmt` body makes for the fields. Expressions are not parsed:
 // whether an expression begins is judged from the previous token alone.
-#include <string>
 #include <string_view>
 
 #include "format/format_args.h"
 #include "model/ast.h"
 #include "model/attr.h"
 #include "token/keywords.h"
+#include "token/text.h"
 
 namespace fw {
 

@@ -28,7 +28,7 @@ Result<NamedArgSet> scan_named_args_strict(ParseStream& input) {
         FW_TRY(input.expect_punct(","));
         if (input.is_empty()) break;  // a trailing comma
         if (is_ident_at(input, 0) && is_single_eq_at(input, 1)) {
-            names.insert(std::string(input.next_tree().text));
+            names.insert(Text(input.next_tree().text));
             input.next_tree();
         }
         FW_TRY(scan_expression(input));
@@ -41,7 +41,7 @@ NamedArgSet scan_named_args_lenient(ParseStream& input) {
     while (!input.is_empty()) {
         if (input.peek_punct(',') && is_ident_at(input, 1) && is_single_eq_at(input, 2)) {
             input.next_tree();
-            names.insert(std::string(input.next_tree().text));
+            names.insert(Text(input.next_tree().text));
             input.next_tree();
         } else {
             input.next_tree();

@@ -1,7 +1,7 @@
 // The scan of the names that a display attribute's own `name = expr` arguments bind.
 #pragma once
 
-#include <string>  // NamedArgSet's keys
+#include "token/text.h"  // NamedArgSet's keys
 
 #include "model/sorted_set.h"     // NamedArgSet
 #include "syntax/parse_stream.h"  // ParseStream
@@ -10,7 +10,7 @@
 namespace fw {
 
 // Names bound by `name = expr` arguments, compared by text (`r#type` differs from `type`).
-using NamedArgSet = SortedSet<std::string>;
+using NamedArgSet = SortedSet<Text>;
 
 NamedArgSet scan_named_args(ParseStream& input);
 Result<NamedArgSet> scan_named_args_strict(ParseStream& input);

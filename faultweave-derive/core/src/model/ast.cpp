@@ -3,7 +3,7 @@
 // format strings are already rewritten against their own fields.
 #include "model/ast.h"
 
-#include <string>
+#include "token/text.h"
 
 #include "format/fmt.h"
 #include "model/diagnostics.h"
@@ -30,7 +30,7 @@ Span member_span(const FieldMember& member) {
 }
 
 Ident positional_binding(uint32_t index, Span span) {
-    return Ident{"_" + std::to_string(index), Span::located_at(span)};
+    return Ident{"_" + decimal_text(index), Span::located_at(span)};
 }
 
 namespace {
@@ -69,10 +69,10 @@ Result<FieldInput> FieldInput::build(uint32_t position, const Field& field,
     return input;
 }
 
-Result<std::vector<FieldInput>> FieldInput::build_list(const Fields& fields,
+Result<List<FieldInput>> FieldInput::build_list(const Fields& fields,
                                                        const ParamScope& scope,
                                                        Span positional_span) {
-    std::vector<FieldInput> list;
+    List<FieldInput> list;
     list.reserve(fields.fields.size());
     uint32_t position = 0;
     for (const Field& field : fields.fields) {
@@ -87,7 +87,7 @@ Result<VariantInput> VariantInput::build(const Variant& variant, const ParamScop
     FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(variant.attrs));
     // Taken from the variant's own attributes, before the enum's are handed down.
     Span positional_span = positional_span_of(attrs, enum_positional_span);
-    FW_TRY_ASSIGN(std::vector<FieldInput> fields,
+    FW_TRY_ASSIGN(List<FieldInput> fields,
                   FieldInput::build_list(variant.fields, scope, positional_span));
     VariantInput input;
     input.fields = std::move(fields);

@@ -3,13 +3,13 @@
 
 #include <cstdint>  // uint8_t, uint32_t
 #include <utility>  // std::move
-#include <vector>   // the fields and variants
 
-#include "model/attr.h"    // AttrSet
-#include "syntax/nodes.h"  // Ident, Field, Variant, Type, Generics, ParsedItem
-#include "token/error.h"   // Result
+#include "model/attr.h"             // AttrSet
+#include "syntax/nodes.h"           // Ident, Field, Variant, Type, Generics, ParsedItem
+#include "token/error.h"            // Result
+#include "token/list.h"             // the fields and variants
 #include "token/special_members.h"  // FW_DECLARE_SPECIAL_MEMBERS
-#include "token/token.h"   // Span, TokenStream
+#include "token/token.h"            // Span, TokenStream
 
 namespace fw {
 
@@ -52,7 +52,7 @@ struct FieldInput {
     const Type* ty = nullptr;
     bool mentions_type_param = false;
 
-    static Result<std::vector<FieldInput>> build_list(const Fields& fields, const ParamScope& scope,
+    static Result<List<FieldInput>> build_list(const Fields& fields, const ParamScope& scope,
                                                       Span positional_span);
     static Result<FieldInput> build(uint32_t position, const Field& field, const ParamScope& scope,
                                     Span positional_span);
@@ -60,7 +60,7 @@ struct FieldInput {
 
 struct VariantInput {
     FW_DECLARE_SPECIAL_MEMBERS(VariantInput);
-    std::vector<FieldInput> fields;
+    List<FieldInput> fields;
     AttrSet attrs;
     Ident ident;
     const Variant* syntax = nullptr;
@@ -71,7 +71,7 @@ struct VariantInput {
 
 struct StructInput {
     FW_DECLARE_SPECIAL_MEMBERS(StructInput);
-    std::vector<FieldInput> fields;
+    List<FieldInput> fields;
     AttrSet attrs;
     Ident ident;
     const Generics* input_generics = nullptr;
@@ -81,7 +81,7 @@ struct StructInput {
 
 struct EnumInput {
     FW_DECLARE_SPECIAL_MEMBERS(EnumInput);
-    std::vector<VariantInput> variants;
+    List<VariantInput> variants;
     AttrSet attrs;
     Ident ident;
     const Generics* input_generics = nullptr;

@@ -4,7 +4,7 @@
 #include "format/format_args.h"
 #include "model/diagnostics.h"
 
-#include <string>
+#include "token/text.h"
 
 namespace fw {
 
@@ -14,7 +14,7 @@ FW_DEFINE_SPECIAL_MEMBERS(AttrSet);
 namespace {
 
 // An error about a whole attribute covers it from `#` to `]`.
-SpannedError attribute_error(const Attribute& attr, std::string message) {
+SpannedError attribute_error(const Attribute& attr, Text message) {
     return SpannedError(attr.range.first_span(), attr.range.last_span(), std::move(message));
 }
 
@@ -31,7 +31,7 @@ Status read_marker(const Attribute& attr, const Attribute*& slot, std::string_vi
     if (attr.meta != Attribute::Meta::Path) {
         return SpannedError(first_token_after_path(attr), diag::unexpected_token_in_attribute);
     }
-    if (slot) return attribute_error(attr, std::string(duplicate));
+    if (slot) return attribute_error(attr, Text(duplicate));
     slot = &attr;
     return Ok{};
 }
@@ -62,7 +62,7 @@ Result<DisplayAttr> parse_display_form(const Attribute& attr, ParseStream& conte
 
 }  // namespace
 
-Result<AttrSet> AttrSet::collect(const std::vector<Attribute>& attrs) {
+Result<AttrSet> AttrSet::collect(const List<Attribute>& attrs) {
     AttrSet set;
     for (const Attribute& attr : attrs) {
         if (attr.path_is("error")) {

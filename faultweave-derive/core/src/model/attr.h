@@ -6,15 +6,15 @@
 #include <optional>     // the parts an attribute set may lack
 #include <string_view>  // TransparentKeyword::display
 #include <utility>      // std::pair, FieldTraits' entries
-#include <vector>       // the attribute list
 
-#include "model/sorted_set.h"     // FieldTraits
-#include "syntax/nodes.h"         // Attribute
-#include "syntax/parse_stream.h"  // ParseStream
-#include "syntax/parser.h"        // LitStr
-#include "token/error.h"          // Result, Status
+#include "model/sorted_set.h"       // FieldTraits
+#include "syntax/nodes.h"           // Attribute
+#include "syntax/parse_stream.h"    // ParseStream
+#include "syntax/parser.h"          // LitStr
+#include "token/error.h"            // Result, Status
+#include "token/list.h"             // the attribute list
 #include "token/special_members.h"  // FW_DECLARE_SPECIAL_MEMBERS
-#include "token/token.h"          // TokenStream, Span
+#include "token/token.h"            // TokenStream, Span
 
 namespace fw {
 
@@ -58,7 +58,7 @@ struct AttrSet {
     const Attribute* from = nullptr;
     std::optional<TransparentAttr> transparent;
 
-    static Result<AttrSet> collect(const std::vector<Attribute>& attrs);
+    static Result<AttrSet> collect(const List<Attribute>& attrs);
     Status read_error_attr(const Attribute& attr);
 };
 

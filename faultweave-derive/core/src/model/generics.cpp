@@ -2,36 +2,30 @@
 // that turns those bounds into the where clause of a generated impl.
 #include "model/generics.h"
 
-#include <algorithm>  // find, find_if, sort, unique, lower_bound
-#include <utility>    // move
+#include <utility>  // move
 
 #include "model/prop.h"
 #include "token/error.h"
 
 namespace fw {
 
-namespace {
-
-bool param_text_less(const Ident* a, const Ident* b) { return a->text < b->text; }
-
-}  // namespace
-
+// Each name once. An item has a handful of type parameters, so a scan finds one as fast as a
+// search of a sorted list would.
 ParamScope ParamScope::build(const Generics& generics) {
     ParamScope scope;
     for (const GenericParam& param : generics.params) {
-        if (param.kind == GenericParam::Kind::Type) scope.params_.push_back(&param.ident);
+        if (param.kind == GenericParam::Kind::Type && !scope.contains(param.ident.text)) {
+            scope.params_.push_back(&param.ident);
+        }
     }
-    std::sort(scope.params_.begin(), scope.params_.end(), param_text_less);
-    auto same_text = [](const Ident* a, const Ident* b) { return a->text == b->text; };
-    scope.params_.erase(std::unique(scope.params_.begin(), scope.params_.end(), same_text),
-                        scope.params_.end());
     return scope;
 }
 
 bool ParamScope::contains(std::string_view text) const {
-    auto it = std::lower_bound(params_.begin(), params_.end(), text,
-                               [](const Ident* p, std::string_view t) { return p->text < t; });
-    return it != params_.end() && (*it)->text == text;
+    for (const Ident* param : params_) {
+        if (param->text == text) return true;
+    }
+    return false;
 }
 
 // Only path types are looked into: references, pointers, tuples, arrays, slices and trait objects
@@ -54,17 +48,23 @@ bool ParamScope::mentioned_in(const Type& written) const {
 }
 
 void BoundCollector::add(const TokenStream& type, const TokenStream& bound) {
-    std::string type_text = type.to_string();
-    auto same_type = [&](const Bounds& b) { return b.type_text == type_text; };
-    auto entry = std::find_if(bounds_.begin(), bounds_.end(), same_type);
+    Text type_text = type.to_string();
+    Bounds* entry = nullptr;
+    for (Bounds& bounds : bounds_) {
+        if (bounds.type_text == type_text) {
+            entry = &bounds;
+            break;
+        }
+    }
     // A type seen before keeps the tokens (and spans) of its first add.
-    if (entry == bounds_.end()) {
-        entry = bounds_.insert(bounds_.end(), Bounds{std::move(type_text), type, {}, {}});
+    if (entry == nullptr) {
+        bounds_.push_back(Bounds{std::move(type_text), type, {}, {}});
+        entry = &bounds_.back();
     }
     Bounds& bounds = *entry;
-    std::string bound_text = bound.to_string();
-    if (std::find(bounds.texts.begin(), bounds.texts.end(), bound_text) != bounds.texts.end()) {
-        return;
+    Text bound_text = bound.to_string();
+    for (const Text& seen : bounds.texts) {
+        if (seen == bound_text) return;
     }
     bounds.texts.push_back(std::move(bound_text));
     if (!bounds.list.empty()) bounds.list.punct("+");

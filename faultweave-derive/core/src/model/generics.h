@@ -1,17 +1,17 @@
 // The item's type parameters, and the where-clause bounds the generators infer.
 #pragma once
 
-#include <string>       // Bounds::type_text, Bounds::texts
 #include <string_view>  // ParamScope::contains
-#include <vector>       // the parameters and the bounds
 
-#include "model/attr.h"     // FormatTrait
-#include "syntax/nodes.h"   // Generics, Type, WhereClause
-#include "token/token.h"    // TokenStream, Span
+#include "model/attr.h"    // FormatTrait
+#include "syntax/nodes.h"  // Generics, Type, WhereClause
+#include "token/list.h"    // the parameters and the bounds
+#include "token/text.h"    // Bounds::type_text, Bounds::texts
+#include "token/token.h"   // TokenStream, Span
 
 namespace fw {
 
-// The identifiers of the item's type parameters (not lifetimes, not consts), ordered by text.
+// The identifiers of the item's type parameters (not lifetimes, not consts), each name once.
 class ParamScope {
 public:
     static ParamScope build(const Generics& generics);
@@ -21,7 +21,7 @@ public:
     bool contains(std::string_view text) const;
 
 private:
-    std::vector<const Ident*> params_;
+    List<const Ident*> params_;
 };
 
 // Where-clause bounds gathered while generating one impl: one predicate per bounded type, types
@@ -46,12 +46,12 @@ private:
     // One bounded type. An impl bounds few types with few traits each, so plain vectors searched
     // by printed text serve better than maps, and keep first-insert order without a second list.
     struct Bounds {
-        std::string type_text;
+        Text type_text;
         TokenStream type;  // the tokens (and spans) of the type's first add
-        std::vector<std::string> texts;
+        List<Text> texts;
         TokenStream list;  // the bounds with `+` between them
     };
-    std::vector<Bounds> bounds_;
+    List<Bounds> bounds_;
 };
 
 }  // namespace fw

@@ -2,18 +2,18 @@
 // backtrace, and the enum-wide questions the generators ask. Pure reads of the finished model.
 #include "model/prop.h"
 
-#include <algorithm>
-
 namespace fw {
 
 namespace {
 
-using FieldInputs = std::vector<FieldInput>;
+using FieldInputs = List<FieldInput>;
 
 template <class Pred>
 const FieldInput* first_field_where(const FieldInputs& fields, Pred pred) {
-    auto it = std::find_if(fields.begin(), fields.end(), pred);
-    return it == fields.end() ? nullptr : &*it;
+    for (const FieldInput& field : fields) {
+        if (pred(field)) return &field;
+    }
+    return nullptr;
 }
 
 // The identifier of a `#[source]` or `#[from]` attribute: the collector records only those
@@ -89,26 +89,28 @@ Span span_for_source(const FieldInput& field) {
 }
 
 bool any_source(const EnumInput& input) {
-    return std::any_of(input.variants.begin(), input.variants.end(), [](const VariantInput& v) {
-        return find_source_field(v.fields) != nullptr || v.attrs.transparent.has_value();
-    });
+    for (const VariantInput& v : input.variants) {
+        if (find_source_field(v.fields) != nullptr || v.attrs.transparent) return true;
+    }
+    return false;
 }
 
 bool shows_display(const EnumInput& input) {
     if (input.attrs.display || input.attrs.transparent) return true;
-    if (std::any_of(input.variants.begin(), input.variants.end(),
-                    [](const VariantInput& v) { return v.attrs.display.has_value(); })) {
-        return true;
+    bool all_transparent = true;
+    for (const VariantInput& v : input.variants) {
+        if (v.attrs.display) return true;
+        all_transparent = all_transparent && v.attrs.transparent;
     }
     // Vacuously true without variants: such an enum still gets its (armless) `fmt`.
-    return std::all_of(input.variants.begin(), input.variants.end(),
-                       [](const VariantInput& v) { return v.attrs.transparent.has_value(); });
+    return all_transparent;
 }
 
 bool any_backtrace(const EnumInput& input) {
-    return std::any_of(input.variants.begin(), input.variants.end(), [](const VariantInput& v) {
-        return find_backtrace_field(v.fields) != nullptr;
-    });
+    for (const VariantInput& v : input.variants) {
+        if (find_backtrace_field(v.fields) != nullptr) return true;
+    }
+    return false;
 }
 
 }  // namespace fw

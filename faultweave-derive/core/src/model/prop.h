@@ -2,7 +2,7 @@
 // backtrace, and the enum-wide questions the generators ask. Pure reads of the finished model.
 #pragma once
 
-#include <vector>  // the field lists
+#include "token/list.h"  // the field lists
 
 #include "model/ast.h"    // FieldInput, EnumInput
 #include "syntax/nodes.h"  // Type
@@ -11,12 +11,12 @@
 namespace fw {
 
 // The roles among one struct's or variant's fields; null when no field has the role.
-const FieldInput* find_from_field(const std::vector<FieldInput>& fields);
-const FieldInput* find_source_field(const std::vector<FieldInput>& fields);
-const FieldInput* find_backtrace_field(const std::vector<FieldInput>& fields);
+const FieldInput* find_from_field(const List<FieldInput>& fields);
+const FieldInput* find_source_field(const List<FieldInput>& fields);
+const FieldInput* find_backtrace_field(const List<FieldInput>& fields);
 // The backtrace field a `From` impl fills itself: the backtrace field unless it is the converted
 // one.
-const FieldInput* find_extra_backtrace_field(const std::vector<FieldInput>& fields);
+const FieldInput* find_extra_backtrace_field(const List<FieldInput>& fields);
 
 // The span of the source code generated for `field`: its `#[source]` or `#[from]` identifier,
 // else its member.

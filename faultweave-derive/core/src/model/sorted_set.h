@@ -6,7 +6,8 @@
 #include <cstddef>           // size_t, ptrdiff_t
 #include <initializer_list>  // the list constructor
 #include <utility>           // std::move
-#include <vector>            // values_
+
+#include "token/list.h"  // values_
 
 namespace fw {
 
@@ -14,7 +15,7 @@ template <class T>
 class SortedSet {
 public:
     using value_type = T;
-    using const_iterator = typename std::vector<T>::const_iterator;
+    using const_iterator = typename List<T>::const_iterator;
     using iterator = const_iterator;
 
     SortedSet() = default;
@@ -39,7 +40,7 @@ public:
     friend bool operator==(const SortedSet& a, const SortedSet& b) { return a.values_ == b.values_; }
 
 private:
-    std::vector<T> values_;
+    List<T> values_;
 };
 
 }  // namespace fw

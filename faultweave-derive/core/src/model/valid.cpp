@@ -2,23 +2,23 @@
 // order so that the first problem met is the one reported.
 #include "model/valid.h"
 
-#include <string>   // the printed `From` types already seen
 #include <utility>  // std::move
 
 #include "model/diagnostics.h"
 #include "model/prop.h"
 #include "model/sorted_set.h"
+#include "token/text.h"  // the printed `From` types already seen
 
 namespace fw {
 
 namespace {
 
 // An error about a node covers its tokens from the first to the last.
-SpannedError rule_error(const TokenRange& range, std::string message) {
+SpannedError rule_error(const TokenRange& range, Text message) {
     return SpannedError(range.first_span(), range.last_span(), std::move(message));
 }
 
-SpannedError rule_error(const Attribute& attr, std::string message) {
+SpannedError rule_error(const Attribute& attr, Text message) {
     return rule_error(attr.range, std::move(message));
 }
 
@@ -29,7 +29,7 @@ struct TransparentRules {
     const char* source_message;
 };
 
-Status check_transparent_shape(const AttrSet& attrs, const std::vector<FieldInput>& fields,
+Status check_transparent_shape(const AttrSet& attrs, const List<FieldInput>& fields,
                                const TransparentRules& rules) {
     if (!attrs.transparent) return Ok{};
     if (fields.size() != 1) {
@@ -43,7 +43,7 @@ Status check_transparent_shape(const AttrSet& attrs, const std::vector<FieldInpu
     return Ok{};
 }
 
-Status check_container_rules(const AttrSet& attrs, const std::vector<FieldInput>& fields,
+Status check_container_rules(const AttrSet& attrs, const List<FieldInput>& fields,
                              const TransparentRules& rules) {
     FW_TRY(check_container_attrs(attrs));
     FW_TRY(check_transparent_shape(attrs, fields, rules));
@@ -88,7 +88,7 @@ Status check_container_attrs(const AttrSet& attrs) {
     return Ok{};
 }
 
-Status check_field_list_attrs(const std::vector<FieldInput>& fields) {
+Status check_field_list_attrs(const List<FieldInput>& fields) {
     const FieldInput* from = nullptr;
     const FieldInput* source = nullptr;
     const FieldInput* backtrace = nullptr;
@@ -167,7 +167,7 @@ Status check(const EnumInput& input) {
         }
     }
     // Two `From` impls for one type would conflict; types compare as written, unresolved.
-    SortedSet<std::string> from_types;
+    SortedSet<Text> from_types;
     for (const VariantInput& variant : input.variants) {
         const FieldInput* from = find_from_field(variant.fields);
         if (!from) continue;

@@ -3,7 +3,7 @@
 // first problem met is the one reported.
 #pragma once
 
-#include <vector>  // the field lists
+#include "token/list.h"  // the field lists
 
 #include "model/ast.h"    // the model records
 #include "model/attr.h"   // AttrSet
@@ -19,7 +19,7 @@ Status check(const VariantInput& variant);
 Status check(const FieldInput& field);
 
 Status check_container_attrs(const AttrSet& attrs);
-Status check_field_list_attrs(const std::vector<FieldInput>& fields);
+Status check_field_list_attrs(const List<FieldInput>& fields);
 bool mentions_non_static_lifetime(const Type& ty);
 bool members_match(const FieldInput& a, const FieldInput& b);
 

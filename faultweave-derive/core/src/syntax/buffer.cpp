@@ -25,7 +25,7 @@ void TokenBuffer::flatten(const TokenStream& top) {
         size_t next;
         uint32_t open;  // index of the group's open entry; unused for the top level
     };
-    std::vector<Frame> stack{Frame{&top, 0, 0}};
+    List<Frame> stack{Frame{&top, 0, 0}};
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.stream->size()) {

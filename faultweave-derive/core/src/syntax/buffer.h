@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>  // uint8_t, uint32_t
-#include <vector>   // TokenBuffer::entries_
 
+#include "token/list.h"    // TokenBuffer::entries_
 #include "token/shared.h"  // Shared, so that nodes keep their buffer alive
 #include "token/token.h"   // TokenTree, TokenStream, Span
 
@@ -34,7 +34,7 @@ private:
     void flatten(const TokenStream& stream);
 
     TokenStream stream_;
-    std::vector<Entry> entries_;  // the last entry is End
+    List<Entry> entries_;  // the last entry is End
 };
 
 // A half-open range of top-level entries of one buffer, that is, a run of whole token trees at one

@@ -5,20 +5,20 @@
 
 #include <cstdint>      // uint8_t, uint32_t
 #include <optional>     // the parts a node may lack
-#include <string>       // identifier and lifetime texts
 #include <string_view>  // the texts asked for
-#include <vector>       // repeated parts
 
-#include "syntax/buffer.h"  // TokenRange
+#include "syntax/buffer.h"          // TokenRange
+#include "token/list.h"             // repeated parts
 #include "token/special_members.h"  // FW_DECLARE_SPECIAL_MEMBERS
-#include "token/token.h"    // Span, TokenStream, Delimiter
+#include "token/text.h"             // identifier and lifetime texts
+#include "token/token.h"            // Span, TokenStream, Delimiter
 
 namespace fw {
 
 // An identifier with its span. Identifiers compare by their text; a raw identifier's text keeps
 // its `r#`, so `r#type` and `type` differ.
 struct Ident {
-    std::string text;
+    Text text;
     Span span;
 
     friend bool operator==(const Ident& a, const Ident& b) { return a.text == b.text; }
@@ -31,8 +31,8 @@ struct GenericArgument {
     FW_DECLARE_SPECIAL_MEMBERS(GenericArgument);
     enum class Kind : uint8_t { Lifetime, Type, Const, AssocType, AssocConst, Constraint };
     Kind kind = Kind::Type;
-    std::string lifetime;     // Lifetime: the name without the apostrophe (`a`, `static`, `_`)
-    std::vector<Type> types;  // Type: the one type; AssocType: the bound type
+    Text lifetime;     // Lifetime: the name without the apostrophe (`a`, `static`, `_`)
+    List<Type> types;  // Type: the one type; AssocType: the bound type
     TokenRange range;
 };
 
@@ -41,7 +41,7 @@ struct PathArguments {
     enum class Kind : uint8_t { None, AngleBracketed, Parenthesized };
     Kind kind = Kind::None;
     bool colon2 = false;                 // `::<...>`
-    std::vector<GenericArgument> args;   // angle-bracketed arguments, in order
+    List<GenericArgument> args;   // angle-bracketed arguments, in order
     TokenRange range;                    // empty for None
 };
 
@@ -54,7 +54,7 @@ struct PathSegment {
 struct Path {
     FW_DECLARE_SPECIAL_MEMBERS(Path);
     bool leading_colon = false;
-    std::vector<PathSegment> segments;  // never empty once parsed
+    List<PathSegment> segments;  // never empty once parsed
     TokenRange range;
 
     // Exactly one segment with this identifier text, no leading `::`, no arguments.
@@ -72,16 +72,16 @@ struct Type {
     TokenRange range;
 
     // Path: the qualified-self type (`<X as Tr>::...`), when written.
-    std::vector<Type> qself;  // zero or one
+    List<Type> qself;  // zero or one
     // Path and Macro: the path. With a qualified self, the segments of the trait after `as`
     // come first (`qself_position` of them), then the segments after `>::`; the path's range
     // then covers the whole type, `<` to the last segment.
     Path path;
     uint32_t qself_position = 0;
     // Reference: the lifetime name without its apostrophe, when written.
-    std::optional<std::string> lifetime;
+    std::optional<Text> lifetime;
     // Reference, Ptr, Slice, Array, Paren, Group: the one element type; Tuple: the elements.
-    std::vector<Type> elems;
+    List<Type> elems;
 
     bool is_path() const { return kind == Kind::Path; }
     TokenStream to_tokens() const { return range.to_tokens(); }
@@ -128,7 +128,7 @@ struct WherePredicate {
 
 struct WhereClause {
     Span where_span;
-    std::vector<WherePredicate> predicates;
+    List<WherePredicate> predicates;
 
     // `where` and the predicates with their commas as stored; nothing at all when there are no
     // predicates.
@@ -137,7 +137,7 @@ struct WhereClause {
 
 struct Generics {
     FW_DECLARE_SPECIAL_MEMBERS(Generics);
-    std::vector<GenericParam> params;
+    List<GenericParam> params;
     std::optional<WhereClause> where_clause;
 
     bool empty() const { return params.empty(); }
@@ -153,7 +153,7 @@ struct Generics {
 
 struct Field {
     FW_DECLARE_SPECIAL_MEMBERS(Field);
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     TokenRange vis;
     std::optional<Ident> ident;
     Type ty;
@@ -164,12 +164,12 @@ struct Fields {
     FW_DECLARE_SPECIAL_MEMBERS(Fields);
     enum class Kind : uint8_t { Named, Unnamed, Unit };
     Kind kind = Kind::Unit;
-    std::vector<Field> fields;
+    List<Field> fields;
 };
 
 struct Variant {
     FW_DECLARE_SPECIAL_MEMBERS(Variant);
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     Ident ident;
     Fields fields;
     TokenRange discriminant;  // the tokens after `=`, empty when none
@@ -181,13 +181,13 @@ struct ParsedItem {
     enum class Kind : uint8_t { Struct, Enum, Union };
     // The tokens every range of the item points into; copies of the item share them.
     Shared<TokenBuffer> buffer;
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     TokenRange vis;
     Kind kind = Kind::Struct;
     Ident ident;
     Generics generics;
     Fields fields;                  // struct and union bodies
-    std::vector<Variant> variants;  // enum body
+    List<Variant> variants;  // enum body
     TokenRange range;               // the whole item
 };
 

@@ -47,8 +47,8 @@ Status parse_outer_attribute(ParseStream& input, Attribute& attr) {
 }
 
 // The path as written in source, segments joined by `::`.
-std::string path_text(const Path& path) {
-    std::string text = path.leading_colon ? "::" : "";
+Text path_text(const Path& path) {
+    Text text = path.leading_colon ? "::" : "";
     for (size_t i = 0; i < path.segments.size(); ++i) {
         if (i > 0) text += "::";
         text += path.segments[i].ident.text;
@@ -59,8 +59,8 @@ std::string path_text(const Path& path) {
 }  // namespace
 }  // namespace grammar
 
-Result<std::vector<Attribute>> parse_outer_attributes(ParseStream& input) {
-    std::vector<Attribute> attrs;
+Result<List<Attribute>> parse_outer_attributes(ParseStream& input) {
+    List<Attribute> attrs;
     while (input.peek_punct('#') && input.peek_group(Delimiter::Bracket, 1)) {
         FW_TRY(grammar::parse_outer_attribute(input, attrs.emplace_back()));
     }
@@ -68,7 +68,7 @@ Result<std::vector<Attribute>> parse_outer_attributes(ParseStream& input) {
 }
 
 SpannedError attr_args_form_error(const Attribute& attr) {
-    const std::string usage = std::string(attr.style == Attribute::Style::Inner ? "#!" : "#") +
+    const Text usage = Text(attr.style == Attribute::Style::Inner ? "#!" : "#") +
                               "[" + grammar::path_text(attr.path) + "(...)]";
     if (attr.meta == Attribute::Meta::NameValue) {
         return SpannedError(attr.eq_span, diag::expected_parentheses_usage + usage);

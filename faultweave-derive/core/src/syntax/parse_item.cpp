@@ -91,7 +91,7 @@ Status parse_variant(ParseStream& input, Variant& variant) {
     return Ok{};
 }
 
-Status parse_variants(ParseStream& input, std::vector<Variant>& variants) {
+Status parse_variants(ParseStream& input, List<Variant>& variants) {
     if (!input.peek_group(Delimiter::Brace)) return input.error(diag::expected_curly_braces);
     ParseStream content = input.enter_group();
     while (!content.is_empty()) {

@@ -4,8 +4,9 @@
 #include "token/literal.h"
 #include "token/parse_diagnostics.h"
 
-#include <string>   // string values
 #include <utility>  // std::move
+
+#include "token/text.h"  // string values
 
 namespace fw {
 namespace grammar {
@@ -45,8 +46,8 @@ bool peek_lit_str(const ParseStream& input) { return next_lit_str(input) != null
 
 Result<LitStr> parse_lit_str(ParseStream& input) {
     const TokenTree* literal = next_lit_str(input);
-    LexResult<std::string> value = literal ? string_literal_value(literal->text)
-                                           : LexResult<std::string>(LexFailure{});
+    LexResult<Text> value = literal ? string_literal_value(literal->text)
+                                           : LexResult<Text>(LexFailure{});
     if (!value.ok()) return input.error(diag::expected_string_literal);
     LitStr lit{*literal, std::move(value).value()};
     input.next_tree();
@@ -71,8 +72,7 @@ Result<FieldIndex> parse_field_index(ParseStream& input) {
     }
     const Span minus = input.next_tree().span;
     const TokenTree& literal = input.next_tree();
-    std::string text(literal.text.size() + 1, '-');
-    text.replace(1, literal.text.size(), literal.text);
+    const Text text = "-" + Text(literal.text);
     return grammar::field_index_from(text, minus, literal.span);
 }
 

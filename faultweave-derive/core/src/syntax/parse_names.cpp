@@ -45,14 +45,14 @@ bool is_name_ident(const TokenTree& tree) {
 
 Ident take_ident(ParseStream& input) {
     const TokenTree& tree = input.next_tree();
-    return Ident{std::string(tree.text), tree.span};
+    return Ident{Text(tree.text), tree.span};
 }
 
 Result<Ident> parse_name(ParseStream& input) {
     const TokenTree* tree = input.peek();
     if (tree && is_name_ident(*tree)) return take_ident(input);
     if (tree && tree->is_ident() && tree->text != "_") {
-        return input.error(diag::expected_identifier_found_keyword + std::string(tree->text) + "`");
+        return input.error(diag::expected_identifier_found_keyword + Text(tree->text) + "`");
     }
     return input.error(diag::expected_identifier);
 }

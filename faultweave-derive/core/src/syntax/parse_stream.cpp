@@ -1,10 +1,10 @@
 // The parse stream's cursor operations and the one-token lookahead.
 #include "syntax/parse_stream.h"
 
-#include <string>   // the messages
 #include <utility>  // std::move
 
 #include "token/parse_diagnostics.h"
+#include "token/text.h"  // the messages
 
 namespace fw {
 
@@ -100,14 +100,14 @@ const TokenTree& ParseStream::next_tree() {
 }
 
 Result<Span> ParseStream::expect_punct(std::string_view op) {
-    if (!peek_punct_seq(op)) return error("expected `" + std::string(op) + "`");
+    if (!peek_punct_seq(op)) return error("expected `" + Text(op) + "`");
     const Span first = span();
     for (size_t i = 0; i < op.size(); ++i) next_tree();
     return first;
 }
 
 Result<Span> ParseStream::expect_keyword(std::string_view text) {
-    if (!peek_ident(text)) return error("expected `" + std::string(text) + "`");
+    if (!peek_ident(text)) return error("expected `" + Text(text) + "`");
     return next_tree().span;
 }
 
@@ -133,7 +133,7 @@ std::string_view delimiter_name(Delimiter delimiter) {
 }  // namespace grammar
 
 Result<ParseStream> ParseStream::expect_group(Delimiter delimiter) {
-    if (!peek_group(delimiter)) return error("expected " + std::string(grammar::delimiter_name(delimiter)));
+    if (!peek_group(delimiter)) return error("expected " + Text(grammar::delimiter_name(delimiter)));
     return enter_group();
 }
 
@@ -156,10 +156,10 @@ TokenRange ParseStream::range_from(uint32_t start) const {
 
 SpannedError ParseStream::error(std::string_view message) const {
     if (is_empty()) {
-        std::string text = std::string(diag::unexpected_end_of_input) + ", ";
-        return SpannedError(end_span_, text + std::string(message));
+        Text text = Text(diag::unexpected_end_of_input) + ", ";
+        return SpannedError(end_span_, text + Text(message));
     }
-    return SpannedError(span(), std::string(message));
+    return SpannedError(span(), Text(message));
 }
 
 bool Lookahead1::peek(bool matches, std::string_view display) {
@@ -171,7 +171,7 @@ bool Lookahead1::peek(bool matches, std::string_view display) {
 }
 
 SpannedError Lookahead1::error() const {
-    std::string message;
+    Text message;
     switch (expected_.size()) {
         case 0:
             if (input_.is_empty()) {
@@ -179,10 +179,10 @@ SpannedError Lookahead1::error() const {
             }
             return SpannedError(input_.span(), diag::unexpected_token);
         case 1:
-            message = "expected " + std::string(expected_[0]);
+            message = "expected " + Text(expected_[0]);
             break;
         case 2:
-            message = "expected " + std::string(expected_[0]) + " or " + std::string(expected_[1]);
+            message = "expected " + Text(expected_[0]) + " or " + Text(expected_[1]);
             break;
         default:
             message = "expected one of: ";

@@ -4,10 +4,10 @@
 
 #include <cstdint>      // uint32_t
 #include <string_view>  // the texts asked for and the messages
-#include <vector>       // Lookahead1::expected_
 
 #include "syntax/buffer.h"  // TokenBuffer, TokenRange
 #include "token/error.h"    // Result, Status, SpannedError
+#include "token/list.h"     // Lookahead1::expected_
 
 namespace fw {
 
@@ -109,7 +109,7 @@ public:
 
 private:
     const ParseStream& input_;
-    std::vector<std::string_view> expected_;
+    List<std::string_view> expected_;
 };
 
 }  // namespace fw

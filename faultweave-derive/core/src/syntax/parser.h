@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstdint>      // uint8_t, uint32_t
-#include <string>       // LitStr::value
 #include <string_view>  // texts read or asked for
-#include <vector>       // the attribute list
 
 #include "syntax/nodes.h"         // the nodes parsed
 #include "syntax/parse_stream.h"  // ParseStream
 #include "token/error.h"          // Result, Status, FW_TRY
+#include "token/list.h"           // the attribute list
+#include "token/text.h"           // LitStr::value
 #include "token/token.h"          // TokenTree
 
 namespace fw {
@@ -17,7 +17,7 @@ namespace fw {
 // identifier, generics, where clause and body. Tokens after the item fail the parse.
 Result<ParsedItem> parse_derive_input(const TokenStream& input);
 
-Result<std::vector<Attribute>> parse_outer_attributes(ParseStream& input);
+Result<List<Attribute>> parse_outer_attributes(ParseStream& input);
 
 // A type, `+` bounds of trait objects allowed at the top level.
 Result<Type> parse_type(ParseStream& input);
@@ -45,7 +45,7 @@ Result<Expr> parse_expr(ParseStream& input);
 // A string literal (plain or raw, any suffix), with its resolved value.
 struct LitStr {
     TokenTree token;
-    std::string value;
+    Text value;
     Span span() const { return token.span; }
 };
 bool peek_lit_str(const ParseStream& input);

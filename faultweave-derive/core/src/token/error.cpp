@@ -5,9 +5,9 @@
 
 namespace fw {
 
-SpannedError::SpannedError(Span span, std::string message)
+SpannedError::SpannedError(Span span, Text message)
     : SpannedError(span, span, std::move(message)) {}
-SpannedError::SpannedError(Span start, Span end, std::string message) {
+SpannedError::SpannedError(Span start, Span end, Text message) {
     messages_.push_back(ErrorMessage{start, end, std::move(message)});
 }
 SpannedError::SpannedError(const SpannedError& other) = default;
@@ -32,6 +32,6 @@ TokenStream SpannedError::to_compile_error() const {
     return out;
 }
 
-void internal_error(std::string_view message) { throw InternalError{std::string(message)}; }
+void internal_error(std::string_view message) { throw InternalError{Text(message)}; }
 
 }  // namespace fw

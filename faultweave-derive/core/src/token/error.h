@@ -5,11 +5,11 @@
 
 #include <cstddef>      // size_t
 #include <new>          // placement new in Result
-#include <string>       // ErrorMessage::message
 #include <string_view>  // internal_error
 #include <utility>      // std::move, std::forward
-#include <vector>       // SpannedError::messages_
 
+#include "token/list.h"   // SpannedError::messages_
+#include "token/text.h"   // ErrorMessage::message
 #include "token/token.h"  // Span, TokenStream
 
 namespace fw {
@@ -17,14 +17,14 @@ namespace fw {
 struct ErrorMessage {
     Span start;
     Span end;
-    std::string message;
+    Text message;
 };
 
 // One or more messages, each covering the source from `start` to `end`.
 class SpannedError {
 public:
-    SpannedError(Span span, std::string message);
-    SpannedError(Span start, Span end, std::string message);
+    SpannedError(Span span, Text message);
+    SpannedError(Span start, Span end, Text message);
     // Errors travel up through every Result of the parser and the model: out of line, so that
     // each of those returns compiles a call.
     SpannedError(const SpannedError& other);
@@ -33,8 +33,8 @@ public:
     SpannedError& operator=(SpannedError&& other) noexcept;
     ~SpannedError();
 
-    const std::vector<ErrorMessage>& messages() const { return messages_; }
-    const std::string& message() const { return messages_.front().message; }
+    const List<ErrorMessage>& messages() const { return messages_; }
+    const Text& message() const { return messages_.front().message; }
     void combine(SpannedError other);
 
     // One `::core::compile_error! { "message" }` per message: the start span on the path tokens,
@@ -42,7 +42,7 @@ public:
     TokenStream to_compile_error() const;
 
 private:
-    std::vector<ErrorMessage> messages_;
+    List<ErrorMessage> messages_;
 };
 
 // A failure in a piece of text before it has spans (a literal, an escape, an identifier read
@@ -51,13 +51,13 @@ private:
 struct LexFailure {
     size_t begin = 0;
     size_t end = 0;
-    std::string message;
+    Text message;
 };
 
 // A broken invariant. The message is one of the standard panic texts; the bridge turns it into a
 // panic on the Rust side. No input may lead here.
 struct InternalError {
-    std::string message;
+    Text message;
 };
 
 [[noreturn]] void internal_error(std::string_view message);

@@ -1,11 +1,11 @@
 // The escapes of quoted literals: `\n \r \t \\ \0 \' \"`, `\xHH`, `\u{H..}` and, in strings, a
 // backslash before a line break that skips the break and the indentation after it.
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "token/parse_diagnostics.h"
 #include "token/scan.h"
+#include "token/text.h"
 #include "token/unicode.h"
 
 namespace fw {
@@ -22,7 +22,7 @@ int hex_value(char c) {
     return -1;
 }
 
-void append_utf8(std::string* out, char32_t c) {
+void append_utf8(Text* out, char32_t c) {
     if (out == nullptr) return;
     if (c < 0x80) {
         *out += static_cast<char>(c);
@@ -42,16 +42,16 @@ void append_utf8(std::string* out, char32_t c) {
 }
 
 // How a character is quoted in a message: control characters by their escape.
-std::string shown(std::string_view text, size_t pos, size_t len) {
+Text shown(std::string_view text, size_t pos, size_t len) {
     switch (text[pos]) {
         case '\n': return "\\n";
         case '\r': return "\\r";
         case '\t': return "\\t";
-        default: return std::string(text.substr(pos, len == 0 ? 1 : len));
+        default: return Text(text.substr(pos, len == 0 ? 1 : len));
     }
 }
 
-LexFailure fail(size_t begin, size_t end, std::string message) {
+LexFailure fail(size_t begin, size_t end, Text message) {
     return LexFailure{begin, end, std::move(message)};
 }
 
@@ -186,7 +186,7 @@ LexResult<Ok> check_plain(std::string_view text, size_t pos, size_t len, char32_
 }  // namespace escapes
 
 LexResult<size_t> unescape(std::string_view text, size_t begin, size_t end, QuoteForm form,
-                           std::string* value) {
+                           Text* value) {
     const escapes::EscapeReader escape(text, end, form);
     size_t units = 0;
     size_t pos = begin;

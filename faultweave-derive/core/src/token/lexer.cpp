@@ -107,7 +107,7 @@ private:
         const size_t end = scan_ident_chars(text_, pos_ + 2);
         const std::string_view name = text_.substr(pos_ + 2, end - pos_ - 2);
         if (cannot_be_raw(name)) {
-            return error(pos_, end, "`" + std::string(name) + "` cannot be a raw identifier");
+            return error(pos_, end, "`" + Text(name) + "` cannot be a raw identifier");
         }
         return ident_from(end);
     }
@@ -150,7 +150,7 @@ private:
         if (digit) return error(pos_, end, diag::lifetime_starts_with_number);
         if (raw && cannot_be_raw(text_.substr(name + 2, end - name - 2))) {
             return error(pos_, end,
-                         "`" + std::string(text_.substr(name + 2, end - name - 2)) +
+                         "`" + Text(text_.substr(name + 2, end - name - 2)) +
                              "` cannot be a raw lifetime");
         }
         push(TokenTree::punct('\'', Spacing::Joint, span(pos_, name)));
@@ -236,7 +236,7 @@ private:
         return map_->add(ByteRange{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
     }
 
-    SpannedError error(size_t begin, size_t end, std::string message) {
+    SpannedError error(size_t begin, size_t end, Text message) {
         return SpannedError(span(begin, end), std::move(message));
     }
     // A failure of the text-level readers, spanned at the bytes it is about.
@@ -248,7 +248,7 @@ private:
     SourceMap* map_;
     size_t pos_ = 0;
     TokenStream top_;
-    std::vector<OpenGroup> groups_;
+    List<OpenGroup> groups_;
 };
 
 }  // namespace

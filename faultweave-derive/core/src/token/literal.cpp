@@ -2,12 +2,12 @@
 // accepts it only when it is exactly one literal token, so the two never disagree.
 #include "token/literal.h"
 
-#include <string>       // string values
 #include <string_view>  // the literal texts
 
 #include "token/error.h"              // LexResult, FW_TRY
 #include "token/parse_diagnostics.h"  // the error texts
 #include "token/scan.h"               // scan_literal, unescape
+#include "token/text.h"               // string values
 
 namespace fw {
 namespace literal_read {
@@ -55,15 +55,15 @@ std::string_view literal_suffix(std::string_view text) {
     return body.substr(scan->suffix);
 }
 
-LexResult<std::string> string_literal_value(std::string_view text) {
+LexResult<Text> string_literal_value(std::string_view text) {
     FW_TRY_ASSIGN(const LiteralScan scan, literal_read::scan_whole(text));
     if (scan.kind != LiteralKind::Str) {
         return LexFailure{0, text.size(), diag::expected_string_literal};
     }
     if (scan.raw) {
-        return std::string(text.substr(scan.content_begin, scan.content_end - scan.content_begin));
+        return Text(text.substr(scan.content_begin, scan.content_end - scan.content_begin));
     }
-    std::string value;
+    Text value;
     FW_TRY(unescape(text, scan.content_begin, scan.content_end, QuoteForm::Str, &value));
     return value;
 }

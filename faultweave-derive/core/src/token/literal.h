@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>      // uint8_t, uint32_t
-#include <string>       // string values
 #include <string_view>  // the literal texts
 
 #include "token/error.h"  // LexResult
+#include "token/text.h"   // string values
 
 namespace fw {
 
@@ -29,7 +29,7 @@ std::string_view literal_suffix(std::string_view text);
 
 // The value of a string literal (plain or raw), escapes resolved; fails when `text` is not a
 // well-formed string literal.
-LexResult<std::string> string_literal_value(std::string_view text);
+LexResult<Text> string_literal_value(std::string_view text);
 
 // Reads an integer literal's text as a field index, the way the digits of an unsuffixed u32 are
 // read: no suffix ("expected unsuffixed integer"), no sign ("-1": "invalid digit found in

@@ -3,12 +3,12 @@
 // the compiler's lexer, so `1..2` is `1`, `..`, `2` and `1.foo` is `1`, `.`, `foo`.
 #include "token/scan.h"
 
-#include <string>       // the messages
 #include <string_view>  // the scanned text
 #include <utility>      // std::move
 
 #include "token/keywords.h"
 #include "token/parse_diagnostics.h"
+#include "token/text.h"  // the messages
 #include "token/unicode.h"
 
 namespace fw {
@@ -26,7 +26,7 @@ bool starts_ident(std::string_view text, size_t pos) {
     return is_ident_start(decode_utf8(text, pos, &len));
 }
 
-LexFailure failed(size_t begin, size_t end, std::string message) {
+LexFailure failed(size_t begin, size_t end, Text message) {
     return LexFailure{begin, end, std::move(message)};
 }
 
@@ -77,7 +77,7 @@ public:
         if (empty_int) return failed(start_, scan.end, diag::no_valid_digits);
         if (scan.kind == LiteralKind::Float && base_ != 10) {
             return failed(start_, scan.end,
-                          std::string(base_name()) + diag::float_literal_not_supported);
+                          Text(base_name()) + diag::float_literal_not_supported);
         }
         if (empty_exponent) {
             return failed(start_, scan.end, diag::expected_exponent_digit);
@@ -86,7 +86,7 @@ public:
             for (size_t i = start_ + 2; i < scan.suffix; ++i) {
                 if (text_[i] != '_' && text_[i] - '0' >= base_) {
                     return failed(i, i + 1, diag::invalid_digit_for_base +
-                                                std::to_string(base_) + " literal");
+                                                decimal_text(base_) + " literal");
                 }
             }
         }
@@ -245,9 +245,10 @@ LexResult<LiteralScan> raw(std::string_view text, size_t start, size_t hashes, Q
         decode_utf8(text, p, &len);
         return failed(p, p + len,
                       diag::invalid_raw_delimiter +
-                          std::string(text.substr(p, len)));
+                          Text(text.substr(p, len)));
     }
-    const std::string closing = "\"" + std::string(count, '#');
+    Text closing = "\"";
+    closing.append(count, '#');
     const size_t close = text.find(closing, p + 1);
     if (close == std::string_view::npos) return failed(start, p + 1, unterminated(form, true));
     scan.content_begin = p + 1;
@@ -269,7 +270,7 @@ size_t scan_ident_chars(std::string_view text, size_t pos) {
 
 // The checks and their order are the lexer's for the first token of a text, so that the two
 // always agree; what the derive reads from format strings needs no lexer of its own.
-LexResult<std::string> scan_single_ident(std::string_view text) {
+LexResult<Text> scan_single_ident(std::string_view text) {
     const LexFailure not_ident{0, text.size(), diag::expected_identifier};
     if (text.empty() || !check_utf8(text).ok() || starts_literal(text, 0)) return not_ident;
     size_t end = 0;
@@ -280,7 +281,7 @@ LexResult<std::string> scan_single_ident(std::string_view text) {
         end = scan_ident_chars(text, 0);
     }
     if (end == 0 || end != text.size()) return not_ident;
-    return std::string(text);
+    return Text(text);
 }
 
 bool starts_literal(std::string_view text, size_t pos) {

@@ -5,11 +5,11 @@
 
 #include <cstddef>      // size_t
 #include <cstdint>      // uint8_t
-#include <string>       // the resolved value of a quoted literal, a scanned identifier
 #include <string_view>  // the scanned text
 
 #include "token/error.h"    // LexResult, LexFailure
 #include "token/literal.h"  // LiteralKind
+#include "token/text.h"     // the resolved value of a quoted literal, a scanned identifier
 
 namespace fw {
 
@@ -38,7 +38,7 @@ enum class QuoteForm : uint8_t { Str, ByteStr, CStr, Char, Byte };
 // appending the value to `*value` when given, and returns how many characters it holds (bytes
 // for the byte forms). Fails on a malformed escape or a character the form does not allow.
 LexResult<size_t> unescape(std::string_view text, size_t begin, size_t end, QuoteForm form,
-                           std::string* value);
+                           Text* value);
 
 // Checks the content of a raw literal, which has no escapes: byte strings hold ASCII only and
 // C strings no NUL.
@@ -50,6 +50,6 @@ size_t scan_ident_chars(std::string_view text, size_t pos);
 // Reads `text` as exactly one identifier token, as the lexer would cut it: keywords and `_`
 // accepted, raw when the text begins with "r#" (keywords that cannot be raw, such as `r#self`,
 // are rejected). Fails with "expected identifier" when the text is anything else.
-LexResult<std::string> scan_single_ident(std::string_view text);
+LexResult<Text> scan_single_ident(std::string_view text);
 
 }  // namespace fw

@@ -13,6 +13,11 @@ Span SourceMap::add(ByteRange range) {
     return Span{static_cast<uint32_t>(ranges_.size() - 1)};
 }
 
+ByteRange SourceMap::range(Span span) const {
+    if (!knows(span)) internal_error("internal error: a span the source map does not know");
+    return ranges_[span.location().id];
+}
+
 std::string_view SourceMap::covered(Span start, Span end) const {
     if (!knows(start) || !knows(end)) return "<call_site>";
     const ByteRange first = range(start);

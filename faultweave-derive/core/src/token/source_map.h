@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>      // uint32_t
-#include <string>       // the owned source text
 #include <string_view>  // covered()
-#include <vector>       // the ranges
 
+#include "token/list.h"   // the ranges
+#include "token/text.h"   // the owned source text
 #include "token/token.h"  // Span
 
 namespace fw {
@@ -21,21 +21,22 @@ struct ByteRange {
 // indexes (whole, open delimiter, close delimiter).
 class SourceMap {
 public:
-    explicit SourceMap(std::string text) : text_(std::move(text)) {}
+    explicit SourceMap(Text text) : text_(std::move(text)) {}
 
-    const std::string& text() const { return text_; }
+    const Text& text() const { return text_; }
     Span add(ByteRange range);
     // A located span counts as the input span it is located at.
     bool knows(Span span) const { return span.location().id < ranges_.size(); }
-    ByteRange range(Span span) const { return ranges_.at(span.location().id); }
+    // The bytes a known span covers; asking for another is an internal error.
+    ByteRange range(Span span) const;
     // The source text from the start of `start` to the end of `end`; "<call_site>" when either is
     // not a span of this text.
     std::string_view covered(Span start, Span end) const;
     std::string_view covered(Span span) const { return covered(span, span); }
 
 private:
-    std::string text_;
-    std::vector<ByteRange> ranges_;
+    Text text_;
+    List<ByteRange> ranges_;
 };
 
 }  // namespace fw

@@ -35,9 +35,9 @@ char close_char(Delimiter d) {
     return '\0';
 }
 
-void print_stream(const TokenStream& stream, std::string& out);
+void print_stream(const TokenStream& stream, Text& out);
 
-void print_tree(const TokenTree& tree, std::string& out) {
+void print_tree(const TokenTree& tree, Text& out) {
     switch (tree.kind) {
         case TokenTree::Kind::Ident:
         case TokenTree::Kind::Literal: out += tree.text; return;
@@ -54,7 +54,7 @@ void print_tree(const TokenTree& tree, std::string& out) {
     const size_t start = out.size();
     print_stream(tree.content(), out);
     if (out.size() == start) {
-        out.resize(mark);  // an empty group prints as `()`
+        out.truncate(mark);  // an empty group prints as `()`
     } else {
         out += ' ';
     }
@@ -63,7 +63,7 @@ void print_tree(const TokenTree& tree, std::string& out) {
 
 // One space between tokens but after a joint punctuation character; a tree that prints as
 // nothing (an empty invisible group) takes no space either.
-void print_stream(const TokenStream& stream, std::string& out) {
+void print_stream(const TokenStream& stream, Text& out) {
     bool space = false;
     for (const TokenTree& tree : stream) {
         const size_t mark = out.size();
@@ -71,21 +71,24 @@ void print_stream(const TokenStream& stream, std::string& out) {
         const size_t start = out.size();
         print_tree(tree, out);
         if (out.size() == start) {
-            out.resize(mark);
+            out.truncate(mark);
             continue;
         }
         space = !(tree.is_punct() && tree.spacing == Spacing::Joint);
     }
 }
 
-void append_hex_escape(std::string& out, unsigned value) {
+void append_hex_escape(Text& out, unsigned value) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string digits;
+    char digits[8];
+    size_t n = 0;
     do {
-        digits.insert(digits.begin(), kDigits[value % 16]);
+        digits[n++] = kDigits[value % 16];
         value /= 16;
     } while (value != 0);
-    out += "\\u{" + digits + "}";
+    out += "\\u{";
+    while (n > 0) out += digits[--n];
+    out += '}';
 }
 
 }  // namespace
@@ -188,7 +191,7 @@ TokenStream& TokenStream::push_text(TokenTree::Kind kind, std::string_view text,
 }
 
 TokenStream& TokenStream::append(const TokenStream& other) {
-    trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
+    trees_.append(other.trees_.begin(), other.trees_.end());
     return *this;
 }
 
@@ -221,26 +224,26 @@ TokenStream& TokenStream::string_literal(std::string_view value, Span span) {
 }
 
 TokenStream& TokenStream::integer(uint64_t value, Span span) {
-    return push_text(TokenTree::Kind::Literal, std::to_string(value), span);
+    return push_text(TokenTree::Kind::Literal, decimal_text(value), span);
 }
 
 TokenStream& TokenStream::group(Delimiter delimiter, TokenStream content, Span span) {
     return push(TokenTree::group(delimiter, std::move(content), span));
 }
 
-std::string TokenStream::to_string() const {
-    std::string out;
+Text TokenStream::to_string() const {
+    Text out;
     token_print::print_stream(*this, out);
     return out;
 }
 
-std::string to_string(const TokenTree& tree) {
-    std::string out;
+Text to_string(const TokenTree& tree) {
+    Text out;
     token_print::print_tree(tree, out);
     return out;
 }
 
-void append_text(const TokenTree& tree, std::string& out) { token_print::print_tree(tree, out); }
+void append_text(const TokenTree& tree, Text& out) { token_print::print_tree(tree, out); }
 
 bool is_punct_char(char c) {
     static constexpr std::string_view kPunct = "=<>!~+-*/%^&|@.,;:#$?'";
@@ -249,8 +252,8 @@ bool is_punct_char(char c) {
 
 // Control characters are escaped so that the literal stays on one line; a byte that is not
 // UTF-8 (which no string value can hold) becomes the replacement character.
-std::string quote_string(std::string_view value) {
-    std::string out = "\"";
+Text quote_string(std::string_view value) {
+    Text out = "\"";
     size_t pos = 0;
     while (pos < value.size()) {
         size_t len = 0;

@@ -4,13 +4,13 @@
 
 #include <cstddef>      // size_t
 #include <cstdint>      // uint8_t, uint32_t, uint64_t
-#include <string>       // to_string, quote_string
 #include <string_view>  // the builder's arguments
 #include <type_traits>  // the constraint that sends string literals to StaticText
 #include <utility>      // std::move
-#include <vector>       // TokenStream::trees_
 
+#include "token/list.h"    // TokenStream::trees_
 #include "token/shared.h"  // Shared, for group contents
+#include "token/text.h"    // to_string, quote_string
 
 namespace fw {
 
@@ -182,7 +182,7 @@ public:
     const TokenTree& back() const { return trees_.back(); }
     auto begin() const { return trees_.begin(); }
     auto end() const { return trees_.end(); }
-    const std::vector<TokenTree>& trees() const { return trees_; }
+    const List<TokenTree>& trees() const { return trees_; }
 
     TokenStream& push(TokenTree tree);
     // Like push, for an ident or literal whose text this stream copies into its own text block.
@@ -224,19 +224,19 @@ public:
     // or the source's whitespace. Tokens are separated by one space except after a joint
     // punctuation character; a group prints as its delimiters around its content
     // (`( a , b )`, `()`), an invisible group as its content alone.
-    std::string to_string() const;
+    Text to_string() const;
 
 private:
-    std::vector<TokenTree> trees_;
+    List<TokenTree> trees_;
     // Where the text of the trees this stream makes goes, until it is full. Shared with those
     // trees, so the stream can be copied or dropped while they live on elsewhere.
     TextBlock block_;
 };
 
 // Printing one tree on its own, by the same rules.
-std::string to_string(const TokenTree& tree);
+Text to_string(const TokenTree& tree);
 // The same text, appended to `out`.
-void append_text(const TokenTree& tree, std::string& out);
+void append_text(const TokenTree& tree, Text& out);
 
 // Whether `c` can be a punctuation token: `=<>!~+-*/%^&|@.,;:#$?` and the `'` of a lifetime.
 bool is_punct_char(char c);
@@ -249,6 +249,6 @@ inline constexpr size_t kMaxLexDepth = 1024;
 inline constexpr size_t kMaxWireDepth = 4096;
 
 // The text of a string literal with `value` as its value ("a\"b" for a"b).
-std::string quote_string(std::string_view value);
+Text quote_string(std::string_view value);
 
 }  // namespace fw

@@ -1,0 +1,158 @@
+// The core's own growable array and owned text: the cases where a hand-written container goes
+// wrong (an argument that lies in the container being grown, the edge of the in-place text,
+// moves of both kinds of storage), checked against what std::vector and std::string do.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "test_support.h"  // printing the core's text
+#include "token/error.h"
+#include "token/list.h"
+#include "token/text.h"
+
+namespace fw {
+namespace {
+
+std::vector<std::string> as_strings(const List<Text>& list) {
+    std::vector<std::string> out;
+    for (const Text& text : list) out.emplace_back(text.view());
+    return out;
+}
+
+// Long enough not to fit in place, so that copies and moves really own memory.
+Text long_text(char c) { return Text(std::string(40, c)); }
+
+TEST(List, GrowingKeepsElementsAndArgumentsThatLieInIt) {
+    List<Text> list;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        // Every push copies an element of the list itself, across every growth of its storage.
+        if (list.empty()) {
+            list.push_back(long_text('a'));
+        } else {
+            list.push_back(list.front());
+        }
+        expected.push_back(std::string(40, 'a'));
+    }
+    EXPECT_EQ(as_strings(list), expected);
+
+    list.clear();
+    list.push_back(long_text('x'));
+    list.push_back(long_text('y'));
+    // Appending the list to itself, with and without room for the copies.
+    for (int round = 0; round < 4; ++round) list.append(list.begin(), list.end());
+    ASSERT_EQ(list.size(), 32u);
+    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], long_text(i % 2 ? 'y' : 'x'));
+}
+
+TEST(List, InsertEraseResizeMatchTheStandardVector) {
+    List<Text> list = {"b", "d"};
+    std::vector<std::string> model = {"b", "d"};
+    list.insert(list.begin(), long_text('a'));
+    model.insert(model.begin(), std::string(40, 'a'));
+    list.insert(list.begin() + 2, "c");
+    model.insert(model.begin() + 2, "c");
+    list.insert(list.end(), list[0]);  // an element of the list, at the end
+    model.insert(model.end(), model[0]);
+    EXPECT_EQ(as_strings(list), model);
+
+    list.erase(list.begin() + 1, list.begin() + 3);
+    model.erase(model.begin() + 1, model.begin() + 3);
+    EXPECT_EQ(as_strings(list), model);
+
+    list.resize(5, "z");
+    model.resize(5, "z");
+    EXPECT_EQ(as_strings(list), model);
+    list.resize(1);
+    model.resize(1);
+    EXPECT_EQ(as_strings(list), model);
+}
+
+TEST(List, CopiesAndMovesOwnTheirElements) {
+    List<Text> original = {long_text('p'), "q"};
+    List<Text> copy = original;
+    original[0] = "changed";
+    EXPECT_EQ(copy[0], long_text('p'));
+
+    List<Text> moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from list is empty and usable
+    copy.push_back("again");
+    EXPECT_EQ(as_strings(moved), (std::vector<std::string>{std::string(40, 'p'), "q"}));
+    const List<Text>& same = moved;
+    moved = same;  // assigning a list to itself keeps it
+    EXPECT_EQ(moved.size(), 2u);
+
+    List<uint8_t> bytes;
+    const uint8_t raw[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    bytes.append(raw, raw + 9);
+    bytes.append(bytes.begin(), bytes.end());  // plain bytes take the copying shortcut
+    ASSERT_EQ(bytes.size(), 18u);
+    EXPECT_EQ(bytes[17], 9);
+    EXPECT_EQ(List<uint8_t>(raw, raw + 3), (List<uint8_t>{1, 2, 3}));
+}
+
+TEST(List, CheckedAccessPastTheEndIsAnInternalError) {
+    const List<int> list = {1, 2};
+    EXPECT_EQ(list.at(1), 2);
+    EXPECT_THROW(list.at(2), InternalError);
+}
+
+TEST(Text, HoldsTextInPlaceAndOnTheHeapAlike) {
+    // Around the size that still fits in the object, by appending and by constructing.
+    for (size_t n = 13; n <= 18; ++n) {
+        const std::string model(n, 'k');
+        Text built;
+        for (size_t i = 0; i < n; ++i) built.push_back('k');
+        Text made(model);
+        EXPECT_EQ(built, model);
+        EXPECT_EQ(made, model);
+        EXPECT_EQ(made.c_str()[n], '\0');
+
+        Text moved = std::move(made);
+        EXPECT_EQ(moved, model);
+        EXPECT_TRUE(made.empty());  // NOLINT: a moved-from text is empty and usable
+        made += "x";
+        EXPECT_EQ(made, "x");
+
+        Text assigned = "short";
+        assigned = moved;
+        EXPECT_EQ(assigned, model);
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned, model);
+    }
+}
+
+TEST(Text, AppendsItsOwnBytes) {
+    for (size_t n : {3u, 10u, 15u, 40u}) {
+        Text text(std::string(n, 'r'));
+        text.append(text.view());  // grows or not, from its own bytes
+        EXPECT_EQ(text, std::string(2 * n, 'r'));
+        text.append(text.view().substr(1, 2));
+        EXPECT_EQ(text.size(), 2 * n + 2);
+    }
+}
+
+TEST(Text, BuildsAndComparesLikeAString) {
+    Text text = "a";
+    text = text + "b" + 'c' + Text("d");
+    text = "<" + text;
+    text.append(3, '!');
+    EXPECT_EQ(text, "<abcd!!!");
+    text.truncate(3);
+    EXPECT_EQ(text, "<ab");
+    text.pop_back();
+    EXPECT_EQ(text.back(), 'a');
+    EXPECT_TRUE(Text("abc") < Text("abd"));
+    EXPECT_FALSE(Text("abc") < std::string_view("abc"));
+    EXPECT_TRUE(std::string_view("ab") < Text("abc"));
+
+    for (uint64_t value : {uint64_t{0}, uint64_t{7}, uint64_t{10}, uint64_t{1234567890},
+                           UINT64_MAX}) {
+        EXPECT_EQ(decimal_text(value), std::to_string(value));
+    }
+}
+
+}  // namespace
+}  // namespace fw
