@@ -219,12 +219,17 @@ private:
                 data_[i].~T();
             }
         }
-        ::operator delete(data_);
+        release_storage();
         data_ = fresh;
     }
     void drop() noexcept {
         for (size_t i = size_; i > 0; --i) data_[i - 1].~T();
-        ::operator delete(data_);
+        release_storage();
+    }
+    // Most lists the core drops are empty or moved from: they own no storage, and the check
+    // spares them a call.
+    void release_storage() noexcept {
+        if (data_ != nullptr) ::operator delete(data_);
     }
 
     T* data_ = nullptr;

@@ -19,22 +19,16 @@ Text& Text::operator=(const Text& other) {
     return *this;
 }
 
-Text& Text::append(std::string_view text) {
-    if (text.empty()) return *this;
-    // `text` may lie in this text's own bytes, which growing frees: copy from a kept pointer.
-    if (size_ + text.size() > capacity_) {
-        Text grown;
-        grown.grow(size_ + text.size());
-        std::memcpy(grown.data_, data_, size_);
-        std::memcpy(grown.data_ + size_, text.data(), text.size());
-        grown.size_ = size_ + text.size();
-        grown.data_[grown.size_] = '\0';
-        *this = static_cast<Text&&>(grown);
-        return *this;
-    }
-    std::memcpy(data_ + size_, text.data(), text.size());
-    size_ += text.size();
-    data_[size_] = '\0';
+// `text` may lie in this text's own bytes, which growing frees: the new storage is filled
+// before the old is let go.
+Text& Text::append_grown(std::string_view text) {
+    Text grown;
+    grown.grow(size_ + text.size());
+    std::memcpy(grown.data_, data_, size_);
+    std::memcpy(grown.data_ + size_, text.data(), text.size());
+    grown.size_ = size_ + text.size();
+    grown.data_[grown.size_] = '\0';
+    *this = static_cast<Text&&>(grown);
     return *this;
 }
 

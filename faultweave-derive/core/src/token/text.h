@@ -41,7 +41,14 @@ public:
     std::string_view view() const { return {data_, size_}; }
     operator std::string_view() const { return view(); }  // NOLINT: read as a view anywhere
 
-    Text& append(std::string_view text);
+    Text& append(std::string_view text) {
+        if (text.size() > capacity_ - size_) return append_grown(text);
+        if (text.empty()) return *this;  // an empty view may have no bytes to copy from
+        std::memcpy(data_ + size_, text.data(), text.size());
+        size_ += text.size();
+        data_[size_] = '\0';
+        return *this;
+    }
     Text& append(size_t count, char c);
     Text& operator+=(std::string_view text) { return append(text); }
     Text& operator+=(char c) {
@@ -99,6 +106,7 @@ private:
     void free_heap() noexcept;
     // Makes room for at least `capacity` bytes, keeping the text.
     void grow(size_t capacity);
+    Text& append_grown(std::string_view text);
 
     char* data_ = local_;
     size_t size_ = 0;
