@@ -84,6 +84,16 @@ TEST(List, CopiesAndMovesOwnTheirElements) {
     moved = same;  // assigning a list to itself keeps it
     EXPECT_EQ(moved.size(), 2u);
 
+    // Appending a list that is not used after moves its elements, into an empty list or not.
+    List<Text> target;
+    List<Text> source = {long_text('m'), "n"};
+    target.append(std::move(source));
+    EXPECT_TRUE(source.empty());  // NOLINT: what was moved out is gone from the source
+    List<Text> more = {"o"};
+    target.append(std::move(more));
+    EXPECT_TRUE(more.empty());  // NOLINT
+    EXPECT_EQ(as_strings(target), (std::vector<std::string>{std::string(40, 'm'), "n", "o"}));
+
     List<uint8_t> bytes;
     const uint8_t raw[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     bytes.append(raw, raw + 9);

@@ -117,6 +117,20 @@ public:
         size_ += count;
         capacity_ = capacity;
     }
+    // Appends the elements of `other`, moved, and leaves it empty. Into an empty list the
+    // storage itself moves.
+    void append(List&& other) {
+        if (empty()) {
+            *this = std::move(other);
+            return;
+        }
+        reserve(size_ + other.size_);
+        for (T& item : other) {
+            new (data_ + size_) T(std::move(item));
+            ++size_;
+        }
+        other.clear();
+    }
     // Inserts `item` before `at` (a position in this list), shifting the rest back.
     T* insert(const T* at, T item) {
         size_t index = static_cast<size_t>(at - data_);

@@ -190,6 +190,12 @@ TokenStream& TokenStream::push_text(TokenTree::Kind kind, std::string_view text,
     return push(token_text::text_tree(kind, text, span, block_));
 }
 
+TokenStream& TokenStream::append(TokenStream&& other) {
+    if (this == &other) return append(static_cast<const TokenStream&>(other));
+    trees_.append(std::move(other.trees_));
+    return *this;
+}
+
 TokenStream& TokenStream::append(const TokenStream& other) {
     trees_.append(other.trees_.begin(), other.trees_.end());
     return *this;

@@ -188,6 +188,8 @@ public:
     // Like push, for an ident or literal whose text this stream copies into its own text block.
     TokenStream& push_text(TokenTree::Kind kind, std::string_view text, Span span);
     TokenStream& append(const TokenStream& other);
+    // The same for a stream that is not used after: its trees move instead of being copied.
+    TokenStream& append(TokenStream&& other);
 
     // An identifier; raw when the text begins with "r#". Static text is used in place; other
     // text is copied into this stream's text block. The copying one is a template only so that
