@@ -14,12 +14,20 @@
 //! Sources that cannot share a translation unit (two files defining the same internal helper)
 //! still build, one file at a time; the CMake build's `faultweave_core_unity` target reports
 //! such clashes.
+//!
+//! The compile of this script itself comes first in every clean build, unoptimised, so the
+//! script is written to be cheap to compile: rustc generates code for every generic function
+//! once per distinct type it is given, and that code generation was most of the compile. Hence
+//! plain loops over short lists instead of iterator adapters and closures, insertion into sorted
+//! position instead of the standard sort, groups as indices into one list of sources, one integer
+//! type, `&OsStr` for every command argument and `&Path` for every file operation.
 
 use std::env;
+use std::ffi::OsStr;
 use std::fs;
-use std::io::{self, Read, Write};
+use std::io::{ErrorKind, Read, Write};
 use std::path::{Path, PathBuf};
-use std::process::{Command, Output, Stdio};
+use std::process::{Child, Command, Stdio};
 
 const CORE_SRC: &str = "core/src";
 const COST_TABLE: &str = "core/unit-costs.txt";
@@ -28,19 +36,34 @@ const MAX_UNITS: usize = 15;
 /// Sources that only the core's tests, fuzzers and benchmarks use: the full lexer, its source map
 /// and reading answers back with it. The derive gets tokens, not text, so it never calls them,
 /// and leaving them out saves users' builds their compile.
-const NOT_IN_DERIVE: [&str; 3] = ["token/lexer.cpp", "token/source_map.cpp", "wire_read_back.cpp"];
-// Measured (README, "Build time"): -O1 runs within a tenth of -O2 and compiles cheaper; -Og and
-// -Os compile cheaper still but run a half slower, which every check of a crate with many error
-// types pays; -O0 runs many times slower.
-const OPT_LEVEL: &str = "1";
+const NOT_IN_DERIVE: &[&str] = &["token/lexer.cpp", "token/source_map.cpp", "wire_read_back.cpp"];
+/// The flags every core compile takes, before the include path and the user's `CXXFLAGS`.
+const CXX_FLAGS: &[&str] = &[
+    "-std=c++20",
+    // Measured (README, "Build time"): -O1 runs within a tenth of -O2 and compiles cheaper; -Og
+    // and -Os compile cheaper still but run a half slower, which every check of a crate with many
+    // error types pays; -O0 runs many times slower.
+    "-O1",
+    // Linked into the derive, a shared library the compiler loads.
+    "-fPIC",
+    // Lets the linker drop what the derive never calls.
+    "-ffunction-sections",
+    "-fdata-sections",
+    // The core is kept warning-free by the CMake build; users need not see warnings.
+    "-w",
+];
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     // The probe is a compiler run of its own: it runs while the core compiles.
     let probe = start_member_access_probe();
     compile_core();
-    if probe.is_some_and(|mut probe| matches!(probe.wait(), Ok(status) if status.success())) {
-        println!("cargo:rustc-cfg=faultweave_nightly");
+    if let Some(mut probe) = probe {
+        if let Ok(status) = probe.wait() {
+            if status.success() {
+                println!("cargo:rustc-cfg=faultweave_nightly");
+            }
+        }
     }
 }
 
@@ -49,34 +72,68 @@ fn compile_core() {
     println!("cargo:rerun-if-changed={}", CORE_SRC);
     println!("cargo:rerun-if-changed={}", COST_TABLE);
 
-    let src = PathBuf::from(CORE_SRC);
-    let mut sources = Vec::new();
-    collect_sources(&src, &mut sources);
-    sources.retain(|source| !NOT_IN_DERIVE.iter().any(|skip| source == &src.join(skip)));
-    sources.sort();
-    assert!(!sources.is_empty(), "no C++ sources found under {}", src.display());
-
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("set by cargo"));
-    let jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()).unwrap_or(1);
-    let costs = CostTable::read(Path::new(COST_TABLE));
-    let units = write_unity_files(&sources, &costs, jobs, &out_dir);
-    let toolchain = Toolchain::find(&src);
+    let sources = core_sources();
+    let out_dir = out_dir();
+    let jobs = num_jobs();
+    let here = env::current_dir().expect("current directory");
+    let units = write_unity_files(&sources, jobs, &here, &out_dir);
+    let toolchain = Toolchain::find();
     let objects = match compile_all(&toolchain, &units, jobs, &out_dir) {
         Ok(objects) => objects,
-        Err(error) => {
-            explain_compiler_failure(&toolchain, &out_dir);
-            println!(
-                "cargo:warning=the C++ core does not build as unity files; compiling its files \
-                 one by one"
-            );
-            let here = env::current_dir().expect("current directory");
-            let files: Vec<PathBuf> = sources.iter().map(|source| here.join(source)).collect();
-            compile_all(&toolchain, &files, jobs, &out_dir).unwrap_or_else(|again| {
-                panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
-            })
-        }
+        Err(error) => compile_one_by_one(&toolchain, &sources, &here, jobs, &out_dir, error),
     };
     toolchain.archive(&objects, &out_dir);
+}
+
+/// The sources below `core/src` that the derive uses, sorted.
+fn core_sources() -> Vec<PathBuf> {
+    let src = Path::new(CORE_SRC);
+    let mut skipped = Vec::new();
+    for &name in NOT_IN_DERIVE {
+        skipped.push(src.join(name));
+    }
+    let mut sources = Vec::new();
+    collect_sources(src, &skipped, &mut sources);
+    assert!(!sources.is_empty(), "no C++ sources found under {}", CORE_SRC);
+    sources
+}
+
+/// Cargo's `NUM_JOBS`; 1 when it is unset or not a number.
+fn num_jobs() -> usize {
+    match env::var("NUM_JOBS") {
+        Ok(jobs) => jobs.parse().unwrap_or(1),
+        Err(_) => 1,
+    }
+}
+
+/// After the unity files failed to compile (`error`): stops the build with a clear message when
+/// the compiler is what fails, else compiles the sources one by one, with a warning.
+fn compile_one_by_one(
+    toolchain: &Toolchain,
+    sources: &[PathBuf],
+    here: &Path,
+    jobs: usize,
+    out_dir: &Path,
+    error: String,
+) -> Vec<PathBuf> {
+    explain_compiler_failure(toolchain, out_dir);
+    println!(
+        "cargo:warning=the C++ core does not build as unity files; compiling its files one by one"
+    );
+    let mut files = Vec::new();
+    for source in sources {
+        files.push(here.join(source));
+    }
+    match compile_all(toolchain, &files, jobs, out_dir) {
+        Ok(objects) => objects,
+        Err(again) => {
+            panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
+        }
+    }
+}
+
+fn out_dir() -> PathBuf {
+    PathBuf::from(env::var_os("OUT_DIR").expect("set by cargo"))
 }
 
 /// The host's C++ compiler with the flags every core compile takes, its archiver, and the C++
@@ -88,40 +145,29 @@ struct Toolchain {
 }
 
 impl Toolchain {
-    fn find(src: &Path) -> Toolchain {
+    fn find() -> Toolchain {
         let target = env::var("TARGET").unwrap_or_default();
         let mut compiler = tool_words("CXX", &target, "c++");
-        compiler.extend(
-            [
-                "-std=c++20",
-                &format!("-O{}", OPT_LEVEL),
-                // Linked into the derive, a shared library the compiler loads.
-                "-fPIC",
-                // Lets the linker drop what the derive never calls.
-                "-ffunction-sections",
-                "-fdata-sections",
-                // The core is kept warning-free by the CMake build; users need not see warnings.
-                "-w",
-            ]
-            .map(String::from),
-        );
-        compiler.push(format!("-I{}", src.display()));
+        for &flag in CXX_FLAGS {
+            compiler.push(flag.to_string());
+        }
+        let mut include = "-I".to_string();
+        include.push_str(CORE_SRC);
+        compiler.push(include);
         // The user's flags come last, so that they win.
-        compiler.extend(tool_words("CXXFLAGS", &target, ""));
+        compiler.append(&mut tool_words("CXXFLAGS", &target, ""));
         let archiver = tool_words("AR", &target, "ar");
         let stdlib = match tool_var("CXXSTDLIB", &target) {
             Some(name) if name.is_empty() => None,
             Some(name) => Some(name),
-            None if target.contains("apple") || target.contains("bsd") => Some("c++".into()),
-            None => Some("stdc++".into()),
+            None if contains(&target, "apple") || contains(&target, "bsd") => Some("c++".to_string()),
+            None => Some("stdc++".to_string()),
         };
         Toolchain { compiler, archiver, stdlib }
     }
 
     fn compile_command(&self) -> Command {
-        let mut command = Command::new(&self.compiler[0]);
-        command.args(&self.compiler[1..]);
-        command
+        command(&self.compiler)
     }
 
     fn compiler_name(&self) -> &str {
@@ -131,13 +177,16 @@ impl Toolchain {
     /// Archives the objects into the static library and tells cargo to link it, and the C++
     /// standard library after it.
     fn archive(&self, objects: &[PathBuf], out_dir: &Path) {
-        let library = out_dir.join(format!("lib{}.a", LIBRARY));
+        let library = out_dir.join("libfaultweave_core.a");
         // `ar` adds to an existing archive: start afresh so that no stale object stays in it.
         let _ = fs::remove_file(&library);
-        let mut command = Command::new(&self.archiver[0]);
-        command.args(&self.archiver[1..]).arg("crs").arg(&library).args(objects);
+        let mut command = command(&self.archiver);
+        command.arg(OsStr::new("crs")).arg(library.as_os_str());
+        for object in objects {
+            command.arg(object.as_os_str());
+        }
         if let Err(error) = run(command) {
-            panic!("cannot archive the C++ core with `{}`: {}", self.archiver.join(" "), error);
+            panic!("cannot archive the C++ core with `{}`: {}", spaced(&self.archiver), error);
         }
         println!("cargo:rustc-link-search=native={}", out_dir.display());
         println!("cargo:rustc-link-lib=static={}", LIBRARY);
@@ -147,13 +196,50 @@ impl Toolchain {
     }
 }
 
+/// A command running `words[0]` with the other words as its first arguments.
+fn command(words: &[String]) -> Command {
+    let mut command = Command::new(OsStr::new(&words[0]));
+    for word in &words[1..] {
+        command.arg(OsStr::new(word));
+    }
+    command
+}
+
+/// The words with a space between two.
+fn spaced(words: &[String]) -> String {
+    let mut text = String::new();
+    for word in words {
+        if !text.is_empty() {
+            text.push(' ');
+        }
+        text.push_str(word);
+    }
+    text
+}
+
+/// Whether `part` occurs in `text`; a plain loop, which compiles to much less than the standard
+/// substring search.
+fn contains(text: &str, part: &str) -> bool {
+    let (text, part) = (text.as_bytes(), part.as_bytes());
+    for start in 0..text.len() {
+        if text[start..].starts_with(part) {
+            return true;
+        }
+    }
+    false
+}
+
 /// The variables a C++ build script conventionally reads for a tool, most specific first:
 /// `NAME_<target>`, `NAME_<target with underscores>`, `HOST_NAME`, `NAME`. Every spelling is
 /// watched, so that changing any of them rebuilds the core.
 fn tool_var(name: &str, target: &str) -> Option<String> {
+    let mut underscored = String::new();
+    for c in target.chars() {
+        underscored.push(if c == '-' { '_' } else { c });
+    }
     let names = [
         format!("{}_{}", name, target),
-        format!("{}_{}", name, target.replace('-', "_")),
+        format!("{}_{}", name, underscored),
         format!("HOST_{}", name),
         name.to_string(),
     ];
@@ -161,7 +247,7 @@ fn tool_var(name: &str, target: &str) -> Option<String> {
     for var in &names {
         println!("cargo:rerun-if-env-changed={}", var);
         if found.is_none() {
-            found = env::var(var).ok();
+            found = env::var(var.as_str()).ok();
         }
     }
     found
@@ -170,8 +256,17 @@ fn tool_var(name: &str, target: &str) -> Option<String> {
 /// A tool variable's words: a program and its arguments (`ccache g++`, `clang++ -stdlib=libc++`),
 /// or flags; `default` when the variable is unset or blank.
 fn tool_words(name: &str, target: &str, default: &str) -> Vec<String> {
-    let value = tool_var(name, target).filter(|value| !value.trim().is_empty());
-    value.as_deref().unwrap_or(default).split_whitespace().map(String::from).collect()
+    let value = tool_var(name, target).unwrap_or_default();
+    let mut words = Vec::new();
+    for word in value.split_whitespace() {
+        words.push(word.to_string());
+    }
+    if words.is_empty() {
+        for word in default.split_whitespace() {
+            words.push(word.to_string());
+        }
+    }
+    words
 }
 
 /// Compiles each source into an object in `out_dir`, up to `jobs` at a time, the costliest
@@ -185,19 +280,21 @@ fn compile_all(
     out_dir: &Path,
 ) -> Result<Vec<PathBuf>, String> {
     let job_server = JobServer::from_env();
-    let mut objects = Vec::with_capacity(sources.len());
+    let mut objects = Vec::new();
     let mut running: Vec<Compile> = Vec::new();
-    let mut failures = Vec::new();
-    for (index, source) in sources.iter().enumerate() {
+    let mut failures = String::new();
+    for source in sources {
         if running.len() >= jobs.max(1) {
-            running.remove(0).finish(job_server.as_ref(), &mut failures);
+            running.remove(0).finish(&job_server, &mut failures);
         }
-        let stem = source.file_stem().and_then(|s| s.to_str()).unwrap_or("unit");
-        let object = out_dir.join(format!("{}_{}.o", index, stem));
+        let object = out_dir.join(object_name(objects.len(), source));
         // One compile at a time runs on the token cargo gave this script; the others take one
         // from the job server. So no more are asked for than `jobs` less one, which the server
         // holds in all: a wait for one always ends, however long other crates keep theirs.
-        let own = !running.iter().any(|compile| compile.own);
+        let mut own = true;
+        for compile in &running {
+            own &= !compile.own;
+        }
         let token = match &job_server {
             Some(server) if !own => server.acquire(),
             _ => None,
@@ -205,14 +302,27 @@ fn compile_all(
         running.push(Compile::start(toolchain, source, &object, own, token));
         objects.push(object);
     }
-    for compile in running {
-        compile.finish(job_server.as_ref(), &mut failures);
+    while !running.is_empty() {
+        running.remove(0).finish(&job_server, &mut failures);
     }
     if failures.is_empty() {
         Ok(objects)
     } else {
-        Err(failures.join("\n"))
+        Err(failures)
     }
+}
+
+/// `<index>_<stem>.o`: the index keeps two sources of the same name apart.
+fn object_name(index: usize, source: &Path) -> String {
+    let stem = match source.file_stem() {
+        Some(stem) => stem.to_str().unwrap_or("unit"),
+        None => "unit",
+    };
+    let mut name = index.to_string();
+    name.push('_');
+    name.push_str(stem);
+    name.push_str(".o");
+    name
 }
 
 /// One compile in flight, its diagnostics going to a file beside its object (a file rather than
@@ -220,7 +330,7 @@ fn compile_all(
 struct Compile {
     source: PathBuf,
     log: PathBuf,
-    child: Result<std::process::Child, String>,
+    child: Result<Child, String>,
     /// Runs on the script's own token.
     own: bool,
     token: Option<u8>,
@@ -236,31 +346,47 @@ impl Compile {
     ) -> Compile {
         let log = object.with_extension("log");
         let mut command = toolchain.compile_command();
-        command.arg("-c").arg(source).arg("-o").arg(object).stdin(Stdio::null());
-        let child = fs::File::create(&log)
-            .map_err(|error| format!("cannot write {}: {}", log.display(), error))
-            .and_then(|file| {
-                command.stdout(Stdio::null()).stderr(file).spawn().map_err(|error| {
-                    format!("cannot run {:?}: {}", command.get_program(), error)
-                })
-            });
+        command.arg(OsStr::new("-c")).arg(source.as_os_str());
+        command.arg(OsStr::new("-o")).arg(object.as_os_str());
+        command.stdin(Stdio::null()).stdout(Stdio::null());
+        let child = match fs::File::create(&log) {
+            Ok(file) => spawn(command.stderr(file)),
+            Err(error) => Err(format!("cannot write {}: {}", log.display(), error)),
+        };
         Compile { source: source.to_path_buf(), log, child, own, token }
     }
 
-    fn finish(self, job_server: Option<&JobServer>, failures: &mut Vec<String>) {
-        let status = self.child.and_then(|mut child| child.wait().map_err(|e| e.to_string()));
+    /// Waits for the compile, hands its token back, and adds its diagnostics to `failures` (one
+    /// line between two failures) when it failed.
+    fn finish(self, job_server: &Option<JobServer>, failures: &mut String) {
+        let succeeded = match self.child {
+            Ok(mut child) => match child.wait() {
+                Ok(status) => Ok(status.success()),
+                Err(error) => Err(error.to_string()),
+            },
+            Err(error) => Err(error),
+        };
         if let (Some(server), Some(token)) = (job_server, self.token) {
             server.release(token);
         }
-        match status {
-            Ok(status) if status.success() => {}
-            Ok(_) => failures.push(format!(
-                "{}: {}",
-                self.source.display(),
-                fs::read_to_string(&self.log).unwrap_or_default()
-            )),
-            Err(error) => failures.push(format!("{}: {}", self.source.display(), error)),
+        let problem = match succeeded {
+            Ok(true) => return,
+            Ok(false) => fs::read_to_string(&self.log).unwrap_or_default(),
+            Err(error) => error,
+        };
+        if !failures.is_empty() {
+            failures.push('\n');
         }
+        failures.push_str(&self.source.to_string_lossy());
+        failures.push_str(": ");
+        failures.push_str(&problem);
+    }
+}
+
+fn spawn(command: &mut Command) -> Result<Child, String> {
+    match command.spawn() {
+        Ok(child) => Ok(child),
+        Err(error) => Err(format!("cannot run {:?}: {}", command.get_program(), error)),
     }
 }
 
@@ -275,33 +401,27 @@ struct JobServer {
 
 impl JobServer {
     fn from_env() -> Option<JobServer> {
-        let flags = env::var("CARGO_MAKEFLAGS").ok()?;
-        let fds = flags.split_whitespace().find_map(|flag| {
-            flag.strip_prefix("--jobserver-auth=").or_else(|| flag.strip_prefix("--jobserver-fds="))
-        })?;
-        let (read, write) = fds.split_once(',')?;
-        // Opened again by name, which needs no unsafe code, and only when both descriptors
-        // really are the same pipe, so that a stale number never reads some other file.
-        let pipe = |fd: &str| {
-            let path = PathBuf::from(format!("/proc/self/fd/{}", fd.parse::<u32>().ok()?));
-            let target = fs::read_link(&path).ok()?;
-            target.to_str()?.starts_with("pipe:").then_some((path, target))
+        let Ok(flags) = env::var("CARGO_MAKEFLAGS") else { return None };
+        let (read, write) = job_server_fds(&flags)?;
+        let (Some((read_path, read_pipe)), Some((write_path, write_pipe))) = (pipe(read), pipe(write))
+        else {
+            return None;
         };
-        let (read_path, read_pipe) = pipe(read)?;
-        let (write_path, write_pipe) = pipe(write)?;
         if read_pipe != write_pipe {
             return None;
         }
-        Some(JobServer {
-            read: fs::File::open(read_path).ok()?,
-            write: fs::OpenOptions::new().write(true).open(write_path).ok()?,
-        })
+        let Ok(read) = fs::File::open(&read_path) else { return None };
+        let Ok(write) = fs::OpenOptions::new().write(true).open(&write_path) else { return None };
+        Some(JobServer { read, write })
     }
 
     /// Waits for a token; `None` when the pipe fails, and the compile then runs without one.
     fn acquire(&self) -> Option<u8> {
         let mut token = [0u8];
-        (&self.read).read_exact(&mut token).ok().map(|()| token[0])
+        match (&self.read).read_exact(&mut token) {
+            Ok(()) => Some(token[0]),
+            Err(_) => None,
+        }
     }
 
     fn release(&self, token: u8) {
@@ -310,10 +430,45 @@ impl JobServer {
     }
 }
 
+/// The read and write descriptors of the first `--jobserver-auth=R,W` (or, from older cargo,
+/// `--jobserver-fds=R,W`) in `flags`.
+fn job_server_fds(flags: &str) -> Option<(&str, &str)> {
+    for flag in flags.split_whitespace() {
+        let fds = match flag.strip_prefix("--jobserver-auth=") {
+            Some(fds) => fds,
+            None => match flag.strip_prefix("--jobserver-fds=") {
+                Some(fds) => fds,
+                None => continue,
+            },
+        };
+        return fds.split_once(',');
+    }
+    None
+}
+
+/// The descriptor `fd` as a path of this process, and what it names, when it is a pipe. Opened
+/// again by that path, it needs no unsafe code; checking that both descriptors are the same pipe
+/// keeps a stale number from reading some other file.
+fn pipe(fd: &str) -> Option<(PathBuf, PathBuf)> {
+    // A descriptor is a 32-bit number; `usize` is the one integer type this script parses.
+    let fd: usize = match fd.parse() {
+        Ok(fd) if fd <= u32::MAX as usize => fd,
+        _ => return None,
+    };
+    let mut path = "/proc/self/fd/".to_string();
+    path.push_str(&fd.to_string());
+    let path = PathBuf::from(path);
+    let Ok(target) = fs::read_link(&path) else { return None };
+    match target.to_str() {
+        Some(name) if name.starts_with("pipe:") => Some((path, target)),
+        _ => None,
+    }
+}
+
 fn run(mut command: Command) -> Result<(), String> {
     match command.output() {
-        Ok(Output { status, .. }) if status.success() => Ok(()),
-        Ok(Output { stderr, .. }) => Err(String::from_utf8_lossy(&stderr).into_owned()),
+        Ok(output) if output.status.success() => Ok(()),
+        Ok(output) => Err(String::from_utf8_lossy(&output.stderr).into_owned()),
         Err(error) => Err(format!("cannot run {:?}: {}", command.get_program(), error)),
     }
 }
@@ -322,21 +477,22 @@ fn run(mut command: Command) -> Result<(), String> {
 /// compiler's (none found, or one without C++20), rather than a problem in one source.
 fn explain_compiler_failure(toolchain: &Toolchain, out_dir: &Path) {
     let probe = out_dir.join("cxx20_probe.cpp");
-    fs::write(&probe, "#include <concepts>\n#if __cplusplus < 202002L\n#error no C++20\n#endif\n")
-        .expect("cannot write the C++20 probe");
+    let text = "#include <concepts>\n#if __cplusplus < 202002L\n#error no C++20\n#endif\n";
+    fs::write(&probe, text.as_bytes()).expect("cannot write the C++20 probe");
     let mut command = toolchain.compile_command();
-    command.arg("-fsyntax-only").arg(&probe);
+    command.arg(OsStr::new("-fsyntax-only")).arg(probe.as_os_str());
+    let name = toolchain.compiler_name();
     let problem = match command.output() {
         Ok(output) if output.status.success() => return,
         Ok(output) => format!(
             "`{}` does not compile C++20:\n{}",
-            toolchain.compiler_name(),
+            name,
             String::from_utf8_lossy(&output.stderr)
         ),
-        Err(error) if error.kind() == io::ErrorKind::NotFound => {
-            format!("no C++ compiler found (`{}` does not exist)", toolchain.compiler_name())
+        Err(error) if error.kind() == ErrorKind::NotFound => {
+            format!("no C++ compiler found (`{}` does not exist)", name)
         }
-        Err(error) => format!("cannot run `{}`: {}", toolchain.compiler_name(), error),
+        Err(error) => format!("cannot run `{}`: {}", name, error),
     };
     panic!(
         "faultweave-derive needs a C++20 compiler: {}\n\
@@ -345,23 +501,45 @@ fn explain_compiler_failure(toolchain: &Toolchain, out_dir: &Path) {
     );
 }
 
-fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
-    let entries = fs::read_dir(dir)
-        .unwrap_or_else(|error| panic!("cannot read {}: {}", dir.display(), error));
+/// Adds the `.cpp` files below `dir`, but the `skipped` ones, to `sources`, keeping it sorted.
+fn collect_sources(dir: &Path, skipped: &[PathBuf], sources: &mut Vec<PathBuf>) {
+    let entries = match fs::read_dir(dir) {
+        Ok(entries) => entries,
+        Err(error) => panic!("cannot read {}: {}", dir.display(), error),
+    };
     for entry in entries {
         let path = entry.expect("readable directory entry").path();
         if path.is_dir() {
-            collect_sources(&path, out);
-        } else if path.extension().is_some_and(|ext| ext == "cpp") {
-            out.push(path);
+            collect_sources(&path, skipped, sources);
+        } else if path.extension() == Some(OsStr::new("cpp")) && !listed(&path, skipped) {
+            insert_sorted(sources, path);
         }
     }
 }
 
+fn listed(path: &Path, list: &[PathBuf]) -> bool {
+    for entry in list {
+        if entry == path {
+            return true;
+        }
+    }
+    false
+}
+
+/// Inserts `path` where it keeps `paths` sorted: a plain insertion into a few dozen paths, which
+/// compiles to much less than the standard sort.
+fn insert_sorted(paths: &mut Vec<PathBuf>, path: PathBuf) {
+    let mut at = paths.len();
+    while at > 0 && paths[at - 1] > path {
+        at -= 1;
+    }
+    paths.insert(at, path);
+}
+
 /// The measured compile cost of each source (milliseconds), and of what every unit pays once.
 struct CostTable {
-    base: u64,
-    files: Vec<(PathBuf, u64)>,
+    base: usize,
+    files: Vec<(PathBuf, usize)>,
 }
 
 impl CostTable {
@@ -370,10 +548,14 @@ impl CostTable {
     fn read(path: &Path) -> CostTable {
         let text = fs::read_to_string(path).unwrap_or_default();
         let mut table = CostTable { base: 0, files: Vec::new() };
-        for line in text.lines().filter(|line| !line.trim_start().starts_with('#')) {
+        for line in text.lines() {
+            // A line is a comment when its first word starts with `#`.
             let mut words = line.split_whitespace();
             let (Some(ms), Some(name)) = (words.next(), words.next()) else { continue };
-            let Ok(ms) = ms.parse::<u64>() else { continue };
+            if ms.starts_with('#') {
+                continue;
+            }
+            let Ok(ms) = ms.parse() else { continue };
             if name == "<base>" {
                 table.base = ms;
             } else {
@@ -383,104 +565,183 @@ impl CostTable {
         table
     }
 
+    /// What a file of `ms` milliseconds adds to a unit beyond the shared part.
+    fn own(&self, ms: usize) -> usize {
+        ms.saturating_sub(self.base).max(ms / 10).max(1)
+    }
+
     /// What a source adds to a unit beyond the shared part; a source not in the table counts as
     /// the mean of those that are.
-    fn own_cost(&self, source: &Path) -> u64 {
-        let own = |ms: u64| ms.saturating_sub(self.base).max(ms / 10).max(1);
-        match self.files.iter().find(|(path, _)| path == source) {
-            Some(&(_, ms)) => own(ms),
-            None if self.files.is_empty() => 1,
-            None => {
-                let total: u64 = self.files.iter().map(|&(_, ms)| own(ms)).sum();
-                total / self.files.len() as u64
+    fn own_cost(&self, source: &Path) -> usize {
+        for (path, ms) in &self.files {
+            if path == source {
+                return self.own(*ms);
             }
         }
+        if self.files.is_empty() {
+            return 1;
+        }
+        let mut total = 0;
+        for (_, ms) in &self.files {
+            total += self.own(*ms);
+        }
+        total / self.files.len()
     }
 }
 
 /// Writes one unity file per group of sources into `out_dir` and returns their paths, the
-/// costliest first.
-fn write_unity_files(
-    sources: &[PathBuf],
-    costs: &CostTable,
-    jobs: usize,
-    out_dir: &Path,
-) -> Vec<PathBuf> {
-    let here = env::current_dir().expect("current directory");
-    groups(sources, costs, jobs.clamp(1, MAX_UNITS))
-        .iter()
-        .enumerate()
-        .map(|(index, group)| {
-            let text: String = group
-                .iter()
-                .map(|source| format!("#include \"{}\"\n", here.join(source).display()))
-                .collect();
-            let path = out_dir.join(format!("faultweave_core_{}.cpp", index));
-            fs::write(&path, text)
-                .unwrap_or_else(|error| panic!("cannot write {}: {}", path.display(), error));
-            path
-        })
-        .collect()
+/// costliest first. Each includes its sources by their path below `here`.
+fn write_unity_files(sources: &[PathBuf], jobs: usize, here: &Path, out_dir: &Path) -> Vec<PathBuf> {
+    let costs = CostTable::read(Path::new(COST_TABLE));
+    let groups = groups(sources, &costs, jobs.clamp(1, MAX_UNITS));
+    let mut units = Vec::new();
+    for &group in &costliest_first(&groups.cost) {
+        let mut text = String::new();
+        for (source, path) in sources.iter().enumerate() {
+            if groups.group_of[source] == group {
+                text.push_str("#include \"");
+                text.push_str(&here.join(path).to_string_lossy());
+                text.push_str("\"\n");
+            }
+        }
+        let mut name = "faultweave_core_".to_string();
+        name.push_str(&units.len().to_string());
+        name.push_str(".cpp");
+        let path = out_dir.join(name);
+        if let Err(error) = fs::write(&path, text.as_bytes()) {
+            panic!("cannot write {}: {}", path.display(), error);
+        }
+        units.push(path);
+    }
+    units
 }
 
 /// Splits the sources into groups by cost: each source, the costliest first, into the cheapest
 /// group so far. Of the group counts up to `max`, takes the smallest whose costliest group is
 /// within 5% of the best, since every extra unit pays the shared part again. Each group lists
-/// its sources in sorted order; groups come costliest first. The same tree, table and `max`
-/// always give the same groups.
-fn groups(sources: &[PathBuf], costs: &CostTable, max: usize) -> Vec<Vec<PathBuf>> {
-    let mut by_cost: Vec<(u64, &PathBuf)> =
-        sources.iter().map(|source| (costs.own_cost(source), source)).collect();
-    by_cost.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
-    let split = |count: usize| {
-        let mut groups: Vec<(u64, Vec<PathBuf>)> = vec![(costs.base, Vec::new()); count];
-        for &(cost, source) in &by_cost {
-            let cheapest = groups.iter_mut().min_by_key(|group| group.0).expect("a group");
-            cheapest.0 += cost;
-            cheapest.1.push(source.clone());
+/// its sources in sorted order, and groups of equal cost keep their order, when they are taken
+/// costliest first. The same tree, table and `max` always give the same groups.
+fn groups(sources: &[PathBuf], costs: &CostTable, max: usize) -> Split {
+    let mut own = Vec::new();
+    for source in sources {
+        own.push(costs.own_cost(source));
+    }
+    // Sorted sources of equal cost keep their order, so ties go by path.
+    let order = costliest_first(&own);
+    let mut longest = Vec::new();
+    for count in 1..=max.min(sources.len()) {
+        longest.push(split(&order, &own, costs.base, count).longest());
+    }
+    let best = smallest(&longest);
+    let mut count = 1;
+    while longest[count - 1] * 100 > best * 105 {
+        count += 1;
+    }
+    split(&order, &own, costs.base, count)
+}
+
+/// Sources spread over groups: the group of each source, and the cost of each group.
+struct Split {
+    group_of: Vec<usize>,
+    cost: Vec<usize>,
+}
+
+impl Split {
+    fn longest(&self) -> usize {
+        let mut longest = 0;
+        for &cost in &self.cost {
+            longest = longest.max(cost);
         }
-        groups.retain(|group| !group.1.is_empty());
-        groups
-    };
-    let longest = |groups: &[(u64, Vec<PathBuf>)]| groups.iter().map(|g| g.0).max().unwrap_or(0);
-    let candidates: Vec<_> = (1..=max.min(sources.len())).map(split).collect();
-    let best = candidates.iter().map(|groups| longest(groups)).min().unwrap_or(0);
-    let mut chosen = candidates
-        .into_iter()
-        .find(|groups| longest(groups) * 100 <= best * 105)
-        .expect("a grouping");
-    chosen.sort_by_key(|group| std::cmp::Reverse(group.0));
-    chosen
-        .into_iter()
-        .map(|(_, mut group)| {
-            group.sort();
-            group
-        })
-        .collect()
+        longest
+    }
+}
+
+/// Puts each source, in `order`, into the cheapest of `count` groups so far (the first of equally
+/// cheap ones), each group starting at `base`. No group stays empty: there are no more groups
+/// than sources, and a source costs at least 1, so an untouched group is always the cheapest.
+fn split(order: &[usize], own: &[usize], base: usize, count: usize) -> Split {
+    let mut split = Split { group_of: vec![0; own.len()], cost: vec![base; count] };
+    for &source in order {
+        let cheapest = cheapest(&split.cost);
+        split.cost[cheapest] += own[source];
+        split.group_of[source] = cheapest;
+    }
+    split
+}
+
+/// The index of the first of the smallest costs.
+fn cheapest(costs: &[usize]) -> usize {
+    let mut cheapest = 0;
+    for index in 1..costs.len() {
+        if costs[index] < costs[cheapest] {
+            cheapest = index;
+        }
+    }
+    cheapest
+}
+
+fn smallest(values: &[usize]) -> usize {
+    let mut smallest = usize::MAX;
+    for &value in values {
+        smallest = smallest.min(value);
+    }
+    smallest
+}
+
+/// The indices of `costs`, costliest first; equal costs keep their order. An insertion into
+/// sorted position: the lists are short, and the standard sort costs this script's compile more.
+fn costliest_first(costs: &[usize]) -> Vec<usize> {
+    let mut order: Vec<usize> = Vec::new();
+    for index in 0..costs.len() {
+        let mut at = order.len();
+        while at > 0 && costs[order[at - 1]] < costs[index] {
+            at -= 1;
+        }
+        order.insert(at, index);
+    }
+    order
 }
 
 /// The derive runs on the user's compiler: it generates `provide` methods only where that compiler
 /// accepts the unstable `error_generic_member_access` API (a nightly one, or a stable one run with
 /// `RUSTC_BOOTSTRAP=1`), which the runtime crate's build script probes the same way. Starts the
 /// probe's compile and returns it; its success means the API is there.
-fn start_member_access_probe() -> Option<std::process::Child> {
+fn start_member_access_probe() -> Option<Child> {
+    const PROBE_ARGS: &[&str] = &[
+        "--edition=2021",
+        "--crate-type=lib",
+        "--crate-name=faultweave_derive_probe",
+        "--emit=metadata",
+        "--cap-lints=allow",
+        "--out-dir",
+    ];
     const PROBE: &str = "#![feature(error_generic_member_access)]\n\
         use std::backtrace::Backtrace;\n\
         pub fn probe<'a>(e: &'a dyn std::error::Error, b: &'a Backtrace, \
         r: &mut std::error::Request<'a>) { e.provide(r); r.provide_ref::<Backtrace>(b); }\n";
     println!("cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP");
     println!("cargo:rustc-check-cfg=cfg(faultweave_nightly)");
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("set by cargo"));
+    let out_dir = out_dir();
     let probe = out_dir.join("probe_member_access.rs");
-    fs::write(&probe, PROBE).ok()?;
-    let mut cmd = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
-    cmd.args(["--edition=2021", "--crate-type=lib", "--crate-name=faultweave_derive_probe"])
-        .args(["--emit=metadata", "--cap-lints=allow", "--out-dir"])
-        .arg(&out_dir)
-        .arg(&probe);
-    if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
-        cmd.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
+    if fs::write(&probe, PROBE.as_bytes()).is_err() {
+        return None;
     }
-    cmd.stdin(Stdio::null()).stdout(Stdio::null()).stderr(Stdio::null());
-    cmd.spawn().ok()
+    let rustc = env::var_os("RUSTC");
+    let mut command = Command::new(match &rustc {
+        Some(rustc) => rustc.as_os_str(),
+        None => OsStr::new("rustc"),
+    });
+    for &arg in PROBE_ARGS {
+        command.arg(OsStr::new(arg));
+    }
+    command.arg(out_dir.as_os_str()).arg(probe.as_os_str());
+    if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
+        for flag in flags.split('\x1f') {
+            if !flag.is_empty() {
+                command.arg(OsStr::new(flag));
+            }
+        }
+    }
+    command.stdin(Stdio::null()).stdout(Stdio::null()).stderr(Stdio::null());
+    command.spawn().ok()
 }
