@@ -19,13 +19,14 @@
 //! script is written to be cheap to compile: rustc generates code for every generic function
 //! once per distinct type it is given, and that code generation was most of the compile. Hence
 //! plain loops over short lists instead of iterator adapters and closures, insertion into sorted
-//! position instead of the standard sort, groups as indices into one list of sources, one integer
-//! type, `&OsStr` for every command argument and `&Path` for every file operation.
+//! position instead of the standard sort, groups as indices into the one list of sources, strings
+//! put together by `concat` rather than `format!`, one integer type, and `&OsStr` for every
+//! command argument.
 
 use std::env;
 use std::ffi::OsStr;
 use std::fs;
-use std::io::{ErrorKind, Read, Write};
+use std::io::{self, ErrorKind, Read, Write};
 use std::path::{Path, PathBuf};
 use std::process::{Child, Command, Stdio};
 
@@ -54,14 +55,14 @@ const CXX_FLAGS: &[&str] = &[
 ];
 
 fn main() {
-    println!("cargo:rerun-if-changed=build.rs");
+    cargo("rerun-if-changed", "build.rs");
     // The probe is a compiler run of its own: it runs while the core compiles.
     let probe = start_member_access_probe();
     compile_core();
     if let Some(mut probe) = probe {
         if let Ok(status) = probe.wait() {
             if status.success() {
-                println!("cargo:rustc-cfg=faultweave_nightly");
+                cargo("rustc-cfg", "faultweave_nightly");
             }
         }
     }
@@ -69,8 +70,8 @@ fn main() {
 
 fn compile_core() {
     // A directory makes cargo watch every file below it, so new sources and headers count too.
-    println!("cargo:rerun-if-changed={}", CORE_SRC);
-    println!("cargo:rerun-if-changed={}", COST_TABLE);
+    cargo("rerun-if-changed", CORE_SRC);
+    cargo("rerun-if-changed", COST_TABLE);
 
     let sources = core_sources();
     let out_dir = out_dir();
@@ -94,7 +95,9 @@ fn core_sources() -> Vec<PathBuf> {
     }
     let mut sources = Vec::new();
     collect_sources(src, &skipped, &mut sources);
-    assert!(!sources.is_empty(), "no C++ sources found under {}", CORE_SRC);
+    if sources.is_empty() {
+        fail(&concat(&["no C++ sources found under ", CORE_SRC]));
+    }
     sources
 }
 
@@ -117,19 +120,42 @@ fn compile_one_by_one(
     error: String,
 ) -> Vec<PathBuf> {
     explain_compiler_failure(toolchain, out_dir);
-    println!(
-        "cargo:warning=the C++ core does not build as unity files; compiling its files one by one"
-    );
+    cargo("warning", "the C++ core does not build as unity files; compiling its files one by one");
     let mut files = Vec::new();
     for source in sources {
         files.push(here.join(source));
     }
     match compile_all(toolchain, &files, jobs, out_dir) {
         Ok(objects) => objects,
-        Err(again) => {
-            panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
-        }
+        Err(again) => fail(&concat(&[
+            "the C++ core does not compile:\n",
+            &again,
+            "\n(as unity files: ",
+            &error,
+            ")",
+        ])),
     }
+}
+
+/// Prints the instruction `cargo:<key>=<value>` for cargo.
+fn cargo(key: &str, value: &str) {
+    println!("cargo:{}={}", key, value);
+}
+
+/// Stops the build with `message`, reported at the caller's line.
+#[track_caller]
+fn fail(message: &str) -> ! {
+    panic!("{}", message)
+}
+
+/// The parts, one after the other: this script builds its strings with this rather than with
+/// `format!`, each use of which costs its compile more.
+fn concat(parts: &[&str]) -> String {
+    let mut text = String::new();
+    for part in parts {
+        text.push_str(part);
+    }
+    text
 }
 
 fn out_dir() -> PathBuf {
@@ -151,16 +177,16 @@ impl Toolchain {
         for &flag in CXX_FLAGS {
             compiler.push(flag.to_string());
         }
-        let mut include = "-I".to_string();
-        include.push_str(CORE_SRC);
-        compiler.push(include);
+        compiler.push(concat(&["-I", CORE_SRC]));
         // The user's flags come last, so that they win.
         compiler.append(&mut tool_words("CXXFLAGS", &target, ""));
         let archiver = tool_words("AR", &target, "ar");
         let stdlib = match tool_var("CXXSTDLIB", &target) {
             Some(name) if name.is_empty() => None,
             Some(name) => Some(name),
-            None if contains(&target, "apple") || contains(&target, "bsd") => Some("c++".to_string()),
+            None if contains(&target, "apple") || contains(&target, "bsd") => {
+                Some("c++".to_string())
+            }
             None => Some("stdc++".to_string()),
         };
         Toolchain { compiler, archiver, stdlib }
@@ -186,12 +212,13 @@ impl Toolchain {
             command.arg(object.as_os_str());
         }
         if let Err(error) = run(command) {
-            panic!("cannot archive the C++ core with `{}`: {}", spaced(&self.archiver), error);
+            let archiver = spaced(&self.archiver);
+            fail(&concat(&["cannot archive the C++ core with `", &archiver, "`: ", &error]));
         }
-        println!("cargo:rustc-link-search=native={}", out_dir.display());
-        println!("cargo:rustc-link-lib=static={}", LIBRARY);
+        cargo("rustc-link-search", &concat(&["native=", &out_dir.to_string_lossy()]));
+        cargo("rustc-link-lib", &concat(&["static=", LIBRARY]));
         if let Some(stdlib) = &self.stdlib {
-            println!("cargo:rustc-link-lib={}", stdlib);
+            cargo("rustc-link-lib", stdlib);
         }
     }
 }
@@ -234,18 +261,21 @@ fn contains(text: &str, part: &str) -> bool {
 /// watched, so that changing any of them rebuilds the core.
 fn tool_var(name: &str, target: &str) -> Option<String> {
     let mut underscored = String::new();
-    for c in target.chars() {
-        underscored.push(if c == '-' { '_' } else { c });
+    for (index, part) in target.split('-').enumerate() {
+        if index > 0 {
+            underscored.push('_');
+        }
+        underscored.push_str(part);
     }
     let names = [
-        format!("{}_{}", name, target),
-        format!("{}_{}", name, underscored),
-        format!("HOST_{}", name),
+        concat(&[name, "_", target]),
+        concat(&[name, "_", &underscored]),
+        concat(&["HOST_", name]),
         name.to_string(),
     ];
     let mut found = None;
     for var in &names {
-        println!("cargo:rerun-if-env-changed={}", var);
+        cargo("rerun-if-env-changed", var);
         if found.is_none() {
             found = env::var(var.as_str()).ok();
         }
@@ -318,11 +348,7 @@ fn object_name(index: usize, source: &Path) -> String {
         Some(stem) => stem.to_str().unwrap_or("unit"),
         None => "unit",
     };
-    let mut name = index.to_string();
-    name.push('_');
-    name.push_str(stem);
-    name.push_str(".o");
-    name
+    concat(&[&index.to_string(), "_", stem, ".o"])
 }
 
 /// One compile in flight, its diagnostics going to a file beside its object (a file rather than
@@ -351,7 +377,9 @@ impl Compile {
         command.stdin(Stdio::null()).stdout(Stdio::null());
         let child = match fs::File::create(&log) {
             Ok(file) => spawn(command.stderr(file)),
-            Err(error) => Err(format!("cannot write {}: {}", log.display(), error)),
+            Err(error) => {
+                Err(concat(&["cannot write ", &log.to_string_lossy(), ": ", &error.to_string()]))
+            }
         };
         Compile { source: source.to_path_buf(), log, child, own, token }
     }
@@ -386,8 +414,13 @@ impl Compile {
 fn spawn(command: &mut Command) -> Result<Child, String> {
     match command.spawn() {
         Ok(child) => Ok(child),
-        Err(error) => Err(format!("cannot run {:?}: {}", command.get_program(), error)),
+        Err(error) => Err(cannot_run(command, &error)),
     }
+}
+
+/// `cannot run "<program>": <error>`.
+fn cannot_run(command: &Command, error: &io::Error) -> String {
+    format!("cannot run {:?}: {}", command.get_program(), error)
 }
 
 /// Cargo's job server, as it hands it to build scripts on Linux: a pipe holding one byte per free
@@ -403,15 +436,14 @@ impl JobServer {
     fn from_env() -> Option<JobServer> {
         let Ok(flags) = env::var("CARGO_MAKEFLAGS") else { return None };
         let (read, write) = job_server_fds(&flags)?;
-        let (Some((read_path, read_pipe)), Some((write_path, write_pipe))) = (pipe(read), pipe(write))
-        else {
-            return None;
-        };
-        if read_pipe != write_pipe {
+        let (read, write) = (fd_path(read)?, fd_path(write)?);
+        // Opened again by name, which needs no unsafe code, and only when both descriptors
+        // really are the same pipe, so that a stale number never reads some other file.
+        if !same_pipe(&read, &write) {
             return None;
         }
-        let Ok(read) = fs::File::open(&read_path) else { return None };
-        let Ok(write) = fs::OpenOptions::new().write(true).open(&write_path) else { return None };
+        let Ok(read) = fs::File::open(&read) else { return None };
+        let Ok(write) = fs::OpenOptions::new().write(true).open(&write) else { return None };
         Some(JobServer { read, write })
     }
 
@@ -446,22 +478,23 @@ fn job_server_fds(flags: &str) -> Option<(&str, &str)> {
     None
 }
 
-/// The descriptor `fd` as a path of this process, and what it names, when it is a pipe. Opened
-/// again by that path, it needs no unsafe code; checking that both descriptors are the same pipe
-/// keeps a stale number from reading some other file.
-fn pipe(fd: &str) -> Option<(PathBuf, PathBuf)> {
+/// The descriptor `fd` as a path of this process, `/proc/self/fd/<fd>`.
+fn fd_path(fd: &str) -> Option<PathBuf> {
     // A descriptor is a 32-bit number; `usize` is the one integer type this script parses.
-    let fd: usize = match fd.parse() {
-        Ok(fd) if fd <= u32::MAX as usize => fd,
-        _ => return None,
-    };
-    let mut path = "/proc/self/fd/".to_string();
-    path.push_str(&fd.to_string());
-    let path = PathBuf::from(path);
-    let Ok(target) = fs::read_link(&path) else { return None };
-    match target.to_str() {
-        Some(name) if name.starts_with("pipe:") => Some((path, target)),
+    match fd.parse::<usize>() {
+        Ok(fd) if fd <= u32::MAX as usize => {
+            Some(PathBuf::from(concat(&["/proc/self/fd/", &fd.to_string()])))
+        }
         _ => None,
+    }
+}
+
+/// Whether both descriptor paths name the same pipe.
+fn same_pipe(read: &Path, write: &Path) -> bool {
+    let (Ok(read), Ok(write)) = (fs::read_link(read), fs::read_link(write)) else { return false };
+    match read.to_str() {
+        Some(name) => name.starts_with("pipe:") && read == write,
+        None => false,
     }
 }
 
@@ -469,7 +502,7 @@ fn run(mut command: Command) -> Result<(), String> {
     match command.output() {
         Ok(output) if output.status.success() => Ok(()),
         Ok(output) => Err(String::from_utf8_lossy(&output.stderr).into_owned()),
-        Err(error) => Err(format!("cannot run {:?}: {}", command.get_program(), error)),
+        Err(error) => Err(cannot_run(&command, &error)),
     }
 }
 
@@ -484,28 +517,29 @@ fn explain_compiler_failure(toolchain: &Toolchain, out_dir: &Path) {
     let name = toolchain.compiler_name();
     let problem = match command.output() {
         Ok(output) if output.status.success() => return,
-        Ok(output) => format!(
-            "`{}` does not compile C++20:\n{}",
-            name,
-            String::from_utf8_lossy(&output.stderr)
-        ),
-        Err(error) if error.kind() == ErrorKind::NotFound => {
-            format!("no C++ compiler found (`{}` does not exist)", name)
+        Ok(output) => {
+            let stderr = String::from_utf8_lossy(&output.stderr);
+            concat(&["`", name, "` does not compile C++20:\n", &stderr])
         }
-        Err(error) => format!("cannot run `{}`: {}", name, error),
+        Err(error) if error.kind() == ErrorKind::NotFound => {
+            concat(&["no C++ compiler found (`", name, "` does not exist)"])
+        }
+        Err(error) => concat(&["cannot run `", name, "`: ", &error.to_string()]),
     };
-    panic!(
-        "faultweave-derive needs a C++20 compiler: {}\n\
-         Install g++ 12 or clang++ 14 (or newer), or point CXX at one.",
-        problem
-    );
+    fail(&concat(&[
+        "faultweave-derive needs a C++20 compiler: ",
+        &problem,
+        "\nInstall g++ 12 or clang++ 14 (or newer), or point CXX at one.",
+    ]));
 }
 
 /// Adds the `.cpp` files below `dir`, but the `skipped` ones, to `sources`, keeping it sorted.
 fn collect_sources(dir: &Path, skipped: &[PathBuf], sources: &mut Vec<PathBuf>) {
     let entries = match fs::read_dir(dir) {
         Ok(entries) => entries,
-        Err(error) => panic!("cannot read {}: {}", dir.display(), error),
+        Err(error) => {
+            fail(&concat(&["cannot read ", &dir.to_string_lossy(), ": ", &error.to_string()]))
+        }
     };
     for entry in entries {
         let path = entry.expect("readable directory entry").path();
@@ -517,6 +551,7 @@ fn collect_sources(dir: &Path, skipped: &[PathBuf], sources: &mut Vec<PathBuf>) 
     }
 }
 
+/// Whether `list` holds `path`.
 fn listed(path: &Path, list: &[PathBuf]) -> bool {
     for entry in list {
         if entry == path {
@@ -539,7 +574,9 @@ fn insert_sorted(paths: &mut Vec<PathBuf>, path: PathBuf) {
 /// The measured compile cost of each source (milliseconds), and of what every unit pays once.
 struct CostTable {
     base: usize,
-    files: Vec<(PathBuf, usize)>,
+    /// The files and their costs, index for index.
+    files: Vec<PathBuf>,
+    ms: Vec<usize>,
 }
 
 impl CostTable {
@@ -547,19 +584,21 @@ impl CostTable {
     /// or unreadable table leaves every file at the same cost.
     fn read(path: &Path) -> CostTable {
         let text = fs::read_to_string(path).unwrap_or_default();
-        let mut table = CostTable { base: 0, files: Vec::new() };
-        for line in text.lines() {
+        let mut table = CostTable { base: 0, files: Vec::new(), ms: Vec::new() };
+        // Split at '\n' only: a '\r' before it is whitespace, which the words leave out.
+        for line in text.split('\n') {
             // A line is a comment when its first word starts with `#`.
             let mut words = line.split_whitespace();
             let (Some(ms), Some(name)) = (words.next(), words.next()) else { continue };
-            if ms.starts_with('#') {
+            if ms.starts_with("#") {
                 continue;
             }
             let Ok(ms) = ms.parse() else { continue };
             if name == "<base>" {
                 table.base = ms;
             } else {
-                table.files.push((Path::new(CORE_SRC).join(name), ms));
+                table.files.push(Path::new(CORE_SRC).join(name));
+                table.ms.push(ms);
             }
         }
         table
@@ -573,25 +612,30 @@ impl CostTable {
     /// What a source adds to a unit beyond the shared part; a source not in the table counts as
     /// the mean of those that are.
     fn own_cost(&self, source: &Path) -> usize {
-        for (path, ms) in &self.files {
+        for (index, path) in self.files.iter().enumerate() {
             if path == source {
-                return self.own(*ms);
+                return self.own(self.ms[index]);
             }
         }
-        if self.files.is_empty() {
+        if self.ms.is_empty() {
             return 1;
         }
         let mut total = 0;
-        for (_, ms) in &self.files {
-            total += self.own(*ms);
+        for &ms in &self.ms {
+            total += self.own(ms);
         }
-        total / self.files.len()
+        total / self.ms.len()
     }
 }
 
 /// Writes one unity file per group of sources into `out_dir` and returns their paths, the
 /// costliest first. Each includes its sources by their path below `here`.
-fn write_unity_files(sources: &[PathBuf], jobs: usize, here: &Path, out_dir: &Path) -> Vec<PathBuf> {
+fn write_unity_files(
+    sources: &[PathBuf],
+    jobs: usize,
+    here: &Path,
+    out_dir: &Path,
+) -> Vec<PathBuf> {
     let costs = CostTable::read(Path::new(COST_TABLE));
     let groups = groups(sources, &costs, jobs.clamp(1, MAX_UNITS));
     let mut units = Vec::new();
@@ -604,12 +648,9 @@ fn write_unity_files(sources: &[PathBuf], jobs: usize, here: &Path, out_dir: &Pa
                 text.push_str("\"\n");
             }
         }
-        let mut name = "faultweave_core_".to_string();
-        name.push_str(&units.len().to_string());
-        name.push_str(".cpp");
-        let path = out_dir.join(name);
+        let path = out_dir.join(concat(&["faultweave_core_", &units.len().to_string(), ".cpp"]));
         if let Err(error) = fs::write(&path, text.as_bytes()) {
-            panic!("cannot write {}: {}", path.display(), error);
+            fail(&concat(&["cannot write ", &path.to_string_lossy(), ": ", &error.to_string()]));
         }
         units.push(path);
     }
@@ -618,9 +659,9 @@ fn write_unity_files(sources: &[PathBuf], jobs: usize, here: &Path, out_dir: &Pa
 
 /// Splits the sources into groups by cost: each source, the costliest first, into the cheapest
 /// group so far. Of the group counts up to `max`, takes the smallest whose costliest group is
-/// within 5% of the best, since every extra unit pays the shared part again. Each group lists
-/// its sources in sorted order, and groups of equal cost keep their order, when they are taken
-/// costliest first. The same tree, table and `max` always give the same groups.
+/// within 5% of the best, since every extra unit pays the shared part again. The unity files take
+/// the groups costliest first (equal ones in their order) and list each group's sources in sorted
+/// order. The same tree, table and `max` always give the same groups.
 fn groups(sources: &[PathBuf], costs: &CostTable, max: usize) -> Split {
     let mut own = Vec::new();
     for source in sources {
@@ -680,6 +721,7 @@ fn cheapest(costs: &[usize]) -> usize {
     cheapest
 }
 
+/// The smallest of `values`.
 fn smallest(values: &[usize]) -> usize {
     let mut smallest = usize::MAX;
     for &value in values {
@@ -719,8 +761,8 @@ fn start_member_access_probe() -> Option<Child> {
         use std::backtrace::Backtrace;\n\
         pub fn probe<'a>(e: &'a dyn std::error::Error, b: &'a Backtrace, \
         r: &mut std::error::Request<'a>) { e.provide(r); r.provide_ref::<Backtrace>(b); }\n";
-    println!("cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP");
-    println!("cargo:rustc-check-cfg=cfg(faultweave_nightly)");
+    cargo("rerun-if-env-changed", "RUSTC_BOOTSTRAP");
+    cargo("rustc-check-cfg", "cfg(faultweave_nightly)");
     let out_dir = out_dir();
     let probe = out_dir.join("probe_member_access.rs");
     if fs::write(&probe, PROBE.as_bytes()).is_err() {
