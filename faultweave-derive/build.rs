@@ -19,9 +19,9 @@
 //! script is written to be cheap to compile: rustc generates code for every generic function
 //! once per distinct type it is given, and that code generation was most of the compile. Hence
 //! plain loops over short lists instead of iterator adapters and closures, insertion into sorted
-//! position instead of the standard sort, groups as indices into the one list of sources, strings
-//! put together by `concat` rather than `format!`, one integer type, and `&OsStr` for every
-//! command argument.
+//! position instead of the standard sort, groups as indices into the one list of sources, one
+//! integer type, `&OsStr` for every command argument, and one function printing every cargo
+//! instruction.
 
 use std::env;
 use std::ffi::OsStr;
@@ -95,9 +95,7 @@ fn core_sources() -> Vec<PathBuf> {
     }
     let mut sources = Vec::new();
     collect_sources(src, &skipped, &mut sources);
-    if sources.is_empty() {
-        fail(&concat(&["no C++ sources found under ", CORE_SRC]));
-    }
+    assert!(!sources.is_empty(), "no C++ sources found under {}", CORE_SRC);
     sources
 }
 
@@ -127,35 +125,15 @@ fn compile_one_by_one(
     }
     match compile_all(toolchain, &files, jobs, out_dir) {
         Ok(objects) => objects,
-        Err(again) => fail(&concat(&[
-            "the C++ core does not compile:\n",
-            &again,
-            "\n(as unity files: ",
-            &error,
-            ")",
-        ])),
+        Err(again) => {
+            panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
+        }
     }
 }
 
 /// Prints the instruction `cargo:<key>=<value>` for cargo.
 fn cargo(key: &str, value: &str) {
     println!("cargo:{}={}", key, value);
-}
-
-/// Stops the build with `message`, reported at the caller's line.
-#[track_caller]
-fn fail(message: &str) -> ! {
-    panic!("{}", message)
-}
-
-/// The parts, one after the other: this script builds its strings with this rather than with
-/// `format!`, each use of which costs its compile more.
-fn concat(parts: &[&str]) -> String {
-    let mut text = String::new();
-    for part in parts {
-        text.push_str(part);
-    }
-    text
 }
 
 fn out_dir() -> PathBuf {
@@ -177,7 +155,7 @@ impl Toolchain {
         for &flag in CXX_FLAGS {
             compiler.push(flag.to_string());
         }
-        compiler.push(concat(&["-I", CORE_SRC]));
+        compiler.push(format!("-I{}", CORE_SRC));
         // The user's flags come last, so that they win.
         compiler.append(&mut tool_words("CXXFLAGS", &target, ""));
         let archiver = tool_words("AR", &target, "ar");
@@ -212,11 +190,10 @@ impl Toolchain {
             command.arg(object.as_os_str());
         }
         if let Err(error) = run(command) {
-            let archiver = spaced(&self.archiver);
-            fail(&concat(&["cannot archive the C++ core with `", &archiver, "`: ", &error]));
+            panic!("cannot archive the C++ core with `{}`: {}", spaced(&self.archiver), error);
         }
-        cargo("rustc-link-search", &concat(&["native=", &out_dir.to_string_lossy()]));
-        cargo("rustc-link-lib", &concat(&["static=", LIBRARY]));
+        cargo("rustc-link-search", &format!("native={}", out_dir.display()));
+        cargo("rustc-link-lib", &format!("static={}", LIBRARY));
         if let Some(stdlib) = &self.stdlib {
             cargo("rustc-link-lib", stdlib);
         }
@@ -268,9 +245,9 @@ fn tool_var(name: &str, target: &str) -> Option<String> {
         underscored.push_str(part);
     }
     let names = [
-        concat(&[name, "_", target]),
-        concat(&[name, "_", &underscored]),
-        concat(&["HOST_", name]),
+        format!("{}_{}", name, target),
+        format!("{}_{}", name, underscored),
+        format!("HOST_{}", name),
         name.to_string(),
     ];
     let mut found = None;
@@ -348,7 +325,7 @@ fn object_name(index: usize, source: &Path) -> String {
         Some(stem) => stem.to_str().unwrap_or("unit"),
         None => "unit",
     };
-    concat(&[&index.to_string(), "_", stem, ".o"])
+    format!("{}_{}.o", index, stem)
 }
 
 /// One compile in flight, its diagnostics going to a file beside its object (a file rather than
@@ -377,9 +354,7 @@ impl Compile {
         command.stdin(Stdio::null()).stdout(Stdio::null());
         let child = match fs::File::create(&log) {
             Ok(file) => spawn(command.stderr(file)),
-            Err(error) => {
-                Err(concat(&["cannot write ", &log.to_string_lossy(), ": ", &error.to_string()]))
-            }
+            Err(error) => Err(format!("cannot write {}: {}", log.display(), error)),
         };
         Compile { source: source.to_path_buf(), log, child, own, token }
     }
@@ -482,9 +457,7 @@ fn job_server_fds(flags: &str) -> Option<(&str, &str)> {
 fn fd_path(fd: &str) -> Option<PathBuf> {
     // A descriptor is a 32-bit number; `usize` is the one integer type this script parses.
     match fd.parse::<usize>() {
-        Ok(fd) if fd <= u32::MAX as usize => {
-            Some(PathBuf::from(concat(&["/proc/self/fd/", &fd.to_string()])))
-        }
+        Ok(fd) if fd <= u32::MAX as usize => Some(PathBuf::from(format!("/proc/self/fd/{}", fd))),
         _ => None,
     }
 }
@@ -517,29 +490,28 @@ fn explain_compiler_failure(toolchain: &Toolchain, out_dir: &Path) {
     let name = toolchain.compiler_name();
     let problem = match command.output() {
         Ok(output) if output.status.success() => return,
-        Ok(output) => {
-            let stderr = String::from_utf8_lossy(&output.stderr);
-            concat(&["`", name, "` does not compile C++20:\n", &stderr])
-        }
+        Ok(output) => format!(
+            "`{}` does not compile C++20:\n{}",
+            name,
+            String::from_utf8_lossy(&output.stderr)
+        ),
         Err(error) if error.kind() == ErrorKind::NotFound => {
-            concat(&["no C++ compiler found (`", name, "` does not exist)"])
+            format!("no C++ compiler found (`{}` does not exist)", name)
         }
-        Err(error) => concat(&["cannot run `", name, "`: ", &error.to_string()]),
+        Err(error) => format!("cannot run `{}`: {}", name, error),
     };
-    fail(&concat(&[
-        "faultweave-derive needs a C++20 compiler: ",
-        &problem,
-        "\nInstall g++ 12 or clang++ 14 (or newer), or point CXX at one.",
-    ]));
+    panic!(
+        "faultweave-derive needs a C++20 compiler: {}\n\
+         Install g++ 12 or clang++ 14 (or newer), or point CXX at one.",
+        problem
+    );
 }
 
 /// Adds the `.cpp` files below `dir`, but the `skipped` ones, to `sources`, keeping it sorted.
 fn collect_sources(dir: &Path, skipped: &[PathBuf], sources: &mut Vec<PathBuf>) {
     let entries = match fs::read_dir(dir) {
         Ok(entries) => entries,
-        Err(error) => {
-            fail(&concat(&["cannot read ", &dir.to_string_lossy(), ": ", &error.to_string()]))
-        }
+        Err(error) => panic!("cannot read {}: {}", dir.display(), error),
     };
     for entry in entries {
         let path = entry.expect("readable directory entry").path();
@@ -648,9 +620,9 @@ fn write_unity_files(
                 text.push_str("\"\n");
             }
         }
-        let path = out_dir.join(concat(&["faultweave_core_", &units.len().to_string(), ".cpp"]));
+        let path = out_dir.join(format!("faultweave_core_{}.cpp", units.len()));
         if let Err(error) = fs::write(&path, text.as_bytes()) {
-            fail(&concat(&["cannot write ", &path.to_string_lossy(), ": ", &error.to_string()]));
+            panic!("cannot write {}: {}", path.display(), error);
         }
         units.push(path);
     }
