@@ -190,6 +190,11 @@ TokenStream& TokenStream::push_text(TokenTree::Kind kind, std::string_view text,
     return push(token_text::text_tree(kind, text, span, block_));
 }
 
+TokenStream::TokenStream(const TokenStream& other) = default;
+TokenStream& TokenStream::operator=(const TokenStream& other) = default;
+TokenStream& TokenStream::operator=(TokenStream&& other) noexcept = default;
+TokenStream::~TokenStream() = default;
+
 TokenStream& TokenStream::append(TokenStream&& other) {
     if (this == &other) return append(static_cast<const TokenStream&>(other));
     trees_.append(std::move(other.trees_));

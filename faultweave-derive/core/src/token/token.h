@@ -175,6 +175,13 @@ static_assert(sizeof(TokenTree) == 4 + 3 * sizeof(Span) + sizeof(std::string_vie
 class TokenStream {
 public:
     TokenStream() = default;
+    // Copying and dropping walk every tree; they are defined once, in token.cpp, so that each of
+    // the generators' many temporary streams compiles to a call rather than to the walk inlined.
+    TokenStream(const TokenStream& other);
+    TokenStream(TokenStream&& other) noexcept = default;
+    TokenStream& operator=(const TokenStream& other);
+    TokenStream& operator=(TokenStream&& other) noexcept;
+    ~TokenStream();
 
     bool empty() const { return trees_.empty(); }
     size_t size() const { return trees_.size(); }
