@@ -138,13 +138,6 @@ public:
         for (size_t i = size_ - 1; i > index; --i) swap_items(data_[i], data_[i - 1]);
         return data_ + index;
     }
-    // Removes [first, last), moving the rest forward.
-    void erase(const T* first, const T* last) {
-        size_t to = static_cast<size_t>(first - data_);
-        size_t from = static_cast<size_t>(last - data_);
-        while (from < size_) data_[to++] = std::move(data_[from++]);
-        while (size_ > to) pop_back();
-    }
     void clear() {
         while (size_ > 0) pop_back();
     }

@@ -3,6 +3,7 @@
 
 #include <cstring>  // memcpy
 #include <new>      // operator new
+#include <utility>  // std::move
 
 namespace fw {
 
@@ -28,7 +29,7 @@ Text& Text::append_grown(std::string_view text) {
     std::memcpy(grown.data_ + size_, text.data(), text.size());
     grown.size_ = size_ + text.size();
     grown.data_[grown.size_] = '\0';
-    *this = static_cast<Text&&>(grown);
+    *this = std::move(grown);
     return *this;
 }
 

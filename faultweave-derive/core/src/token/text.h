@@ -8,6 +8,7 @@
 #include <cstdint>      // uint64_t
 #include <cstring>      // memcpy
 #include <string_view>  // what text is read as
+#include <utility>      // std::move
 
 namespace fw {
 
@@ -32,7 +33,6 @@ public:
     bool empty() const { return size_ == 0; }
     size_t size() const { return size_; }
     const char* data() const { return data_; }
-    const char* c_str() const { return data_; }
     const char* begin() const { return data_; }
     const char* end() const { return data_ + size_; }
     char operator[](size_t i) const { return data_[i]; }
@@ -60,7 +60,6 @@ public:
         data_[size_++] = c;
         data_[size_] = '\0';
     }
-    void pop_back() { data_[--size_] = '\0'; }
     void clear() { data_[size_ = 0] = '\0'; }
     void reserve(size_t capacity) {
         if (capacity > capacity_) grow(capacity);
@@ -75,10 +74,10 @@ public:
     friend bool operator<(const Text& a, std::string_view b) { return a.view() < b; }
     friend bool operator<(std::string_view a, const Text& b) { return a < b.view(); }
 
-    friend Text operator+(Text a, std::string_view b) { return static_cast<Text&&>(a.append(b)); }
-    friend Text operator+(Text a, const Text& b) { return static_cast<Text&&>(a.append(b)); }
-    friend Text operator+(Text a, const char* b) { return static_cast<Text&&>(a.append(b)); }
-    friend Text operator+(Text a, char b) { return static_cast<Text&&>(a += b); }
+    friend Text operator+(Text a, std::string_view b) { return std::move(a.append(b)); }
+    friend Text operator+(Text a, const Text& b) { return std::move(a.append(b)); }
+    friend Text operator+(Text a, const char* b) { return std::move(a.append(b)); }
+    friend Text operator+(Text a, char b) { return std::move(a += b); }
     friend Text operator+(std::string_view a, const Text& b) { return Text(a).append(b); }
     friend Text operator+(const char* a, const Text& b) { return Text(a).append(b); }
 
