@@ -33,6 +33,7 @@ public:
     bool empty() const { return size_ == 0; }
     size_t size() const { return size_; }
     const char* data() const { return data_; }
+    const char* c_str() const { return data_; }
     const char* begin() const { return data_; }
     const char* end() const { return data_ + size_; }
     char operator[](size_t i) const { return data_[i]; }
