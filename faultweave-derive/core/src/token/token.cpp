@@ -171,11 +171,15 @@ TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
     return tree;
 }
 
-TokenStream& TokenStream::push(TokenTree tree) {
+TokenTree& TokenStream::push_blank() {
     // Most streams the derive makes hold a handful of trees: room for eight at once spares the
     // reallocations of growing one by one.
     if (trees_.capacity() == 0) trees_.reserve(8);
-    trees_.push_back(std::move(tree));
+    return trees_.emplace_back();
+}
+
+TokenStream& TokenStream::push(TokenTree tree) {
+    push_blank() = std::move(tree);
     return *this;
 }
 
@@ -206,17 +210,22 @@ TokenStream& TokenStream::append(const TokenStream& other) {
     return *this;
 }
 
+// The builders that need no text block fill their trees in place.
 TokenStream& TokenStream::ident(StaticText text, Span span) {
-    TokenTree tree;
+    TokenTree& tree = push_blank();
     tree.kind = TokenTree::Kind::Ident;
     tree.span = span;
     tree.text = text.view();
-    return push(std::move(tree));
+    return *this;
 }
 
 TokenStream& TokenStream::punct(std::string_view op, Span span) {
     for (size_t i = 0; i < op.size(); ++i) {
-        push(TokenTree::punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, span));
+        TokenTree& tree = push_blank();
+        tree.kind = TokenTree::Kind::Punct;
+        tree.span = span;
+        tree.ch = op[i];
+        tree.spacing = i + 1 < op.size() ? Spacing::Joint : Spacing::Alone;
     }
     return *this;
 }

@@ -236,6 +236,9 @@ public:
     Text to_string() const;
 
 private:
+    // A default tree at the end, for a builder to fill in.
+    TokenTree& push_blank();
+
     List<TokenTree> trees_;
     // Where the text of the trees this stream makes goes, until it is full. Shared with those
     // trees, so the stream can be copied or dropped while they live on elsewhere.
