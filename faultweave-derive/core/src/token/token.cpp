@@ -191,7 +191,12 @@ TokenStream& TokenStream::push_text(TokenTree::Kind kind, std::string_view text,
         if (capacity < text.size()) capacity = text.size();
         block_ = TextBlock::make(capacity);
     }
-    return push(token_text::text_tree(kind, text, span, block_));
+    TokenTree& tree = push_blank();
+    tree.kind = kind;
+    tree.span = span;
+    tree.text = block_.add(text);
+    tree.text_block = block_;
+    return *this;
 }
 
 TokenStream::TokenStream(const TokenStream& other) = default;
@@ -248,7 +253,15 @@ TokenStream& TokenStream::integer(uint64_t value, Span span) {
 }
 
 TokenStream& TokenStream::group(Delimiter delimiter, TokenStream content, Span span) {
-    return push(TokenTree::group(delimiter, std::move(content), span));
+    Shared<TokenStream> stream = Shared<TokenStream>::make(std::move(content));
+    TokenTree& tree = push_blank();
+    tree.kind = TokenTree::Kind::Group;
+    tree.span = span;
+    tree.open = span;
+    tree.close = span;
+    tree.delimiter = delimiter;
+    tree.stream = std::move(stream);
+    return *this;
 }
 
 Text TokenStream::to_string() const {
