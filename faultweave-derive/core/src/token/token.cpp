@@ -102,20 +102,14 @@ namespace {
 constexpr size_t kFirstBlock = 256;
 constexpr size_t kLargestBlock = 16384;
 
-// A tree of `kind` whose text is a copy of `text` in `block`.
-TokenTree text_tree(TokenTree::Kind kind, std::string_view text, Span span,
-                    const TextBlock& block) {
+// A tree of `kind` whose text is a copy of `text` in a block of its own, just large enough.
+TokenTree lone_text_tree(TokenTree::Kind kind, std::string_view text, Span span) {
     TokenTree tree;
     tree.kind = kind;
     tree.span = span;
-    tree.text = block.add(text);
-    tree.text_block = block;
+    tree.text_block = TextBlock::make(text.size());
+    tree.text = tree.text_block.add(text);
     return tree;
-}
-
-// A tree that owns a block of its own, just large enough.
-TokenTree lone_text_tree(TokenTree::Kind kind, std::string_view text, Span span) {
-    return text_tree(kind, text, span, TextBlock::make(text.size()));
 }
 
 }  // namespace
