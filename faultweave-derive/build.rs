@@ -1,6 +1,9 @@
 //! Compiles the C++ core (every `.cpp` under `core/src` but the few only its tests use) into a
-//! static library linked into the derive. This runs in every user's clean build, so it is tuned
-//! for build time.
+//! static library linked into the derive, and the derive's token bridge (`src/bridge.rs`) into an
+//! optimised library crate of its own, which cargo would otherwise build unoptimised in users'
+//! dev builds, where it runs once per token of every expansion. When that compile fails, the
+//! derive builds the bridge as a module instead. This runs in every user's clean build, so it is
+//! tuned for build time.
 //!
 //! A derive runs inside the compiler, so this library is always built for the host. The script
 //! finds the host's C++ compiler and archiver itself, from the variables C and C++ build scripts
@@ -9,8 +12,9 @@
 //! The compiles run as parallel child processes: one on the script's own job token, each of the
 //! others on a token of cargo's job server, read from the pipe cargo passes down. The sources are
 //! spread over generated unity files (each `#include`s a share of them), balanced by the measured
-//! cost of each file in `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost
-//! --write`), as many as lower the longest unit's time, never more than cargo's `NUM_JOBS`.
+//! cost of each file and of the bridge's compile in `core/unit-costs.txt` (re-measured with
+//! `scripts/measure-core-cost --write`), as many as lower the longest unit's time, never more
+//! than cargo's `NUM_JOBS`.
 //! Sources that cannot share a translation unit (two files defining the same internal helper)
 //! still build, one file at a time; the CMake build's `faultweave_core_unity` target reports
 //! such clashes.
@@ -34,6 +38,23 @@ const CORE_SRC: &str = "core/src";
 const COST_TABLE: &str = "core/unit-costs.txt";
 const LIBRARY: &str = "faultweave_core";
 const MAX_UNITS: usize = 15;
+const BRIDGE_SOURCE: &str = "src/bridge.rs";
+/// Set for the derive when the optimised bridge is built: it then links that crate.
+const BRIDGE_CFG: &str = "faultweave_bridge_built";
+/// The bridge compiled on its own: an ordinary library using the compiler's `proc_macro`, at
+/// the edition of the derive. Optimised, since it runs once per token in every expansion; one
+/// codegen unit, since it is small and the compile takes one job slot. Lints are the derive's
+/// business (the module build has them): none may stop this compile, whatever flags apply.
+const BRIDGE_ARGS: &[&str] = &[
+    "--crate-name=faultweave_derive_bridge",
+    "--crate-type=rlib",
+    "--edition=2021",
+    "--extern=proc_macro",
+    "-Copt-level=2",
+    "-Ccodegen-units=1",
+    "-Cdebuginfo=0",
+    "--cap-lints=allow",
+];
 /// Sources that only the core's tests, fuzzers and benchmarks use: the full lexer, its source map
 /// and reading answers back with it. The derive gets tokens, not text, so it never calls them,
 /// and leaving them out saves users' builds their compile.
@@ -58,7 +79,7 @@ fn main() {
     cargo("rerun-if-changed", "build.rs");
     // The probe is a compiler run of its own: it runs while the core compiles.
     let probe = start_member_access_probe();
-    compile_core();
+    compile_core_and_bridge();
     if let Some(mut probe) = probe {
         if let Ok(status) = probe.wait() {
             if status.success() {
@@ -68,22 +89,34 @@ fn main() {
     }
 }
 
-fn compile_core() {
+/// Compiles the core's unity files and, first and beside them, the optimised bridge.
+fn compile_core_and_bridge() {
     // A directory makes cargo watch every file below it, so new sources and headers count too.
     cargo("rerun-if-changed", CORE_SRC);
     cargo("rerun-if-changed", COST_TABLE);
+    cargo("rerun-if-changed", BRIDGE_SOURCE);
+    cargo("rustc-check-cfg", &format!("cfg({})", BRIDGE_CFG));
 
     let sources = core_sources();
     let out_dir = out_dir();
     let jobs = num_jobs();
     let here = env::current_dir().expect("current directory");
-    let units = write_unity_files(&sources, jobs, &here, &out_dir);
+    let costs = CostTable::read(Path::new(COST_TABLE));
+    let units = write_unity_files(&sources, &costs, jobs, &here, &out_dir);
     let toolchain = Toolchain::find();
-    let objects = match compile_all(&toolchain, &units, jobs, &out_dir) {
-        Ok(objects) => objects,
-        Err(error) => compile_one_by_one(&toolchain, &sources, &here, jobs, &out_dir, error),
+    let mut list = vec![bridge_job(&out_dir)];
+    let objects = compile_jobs(&toolchain, &units, &out_dir, &mut list);
+    let outcomes = run_jobs(list, jobs);
+    let objects = match failures(&outcomes[1..]) {
+        None => objects,
+        Some(error) => compile_one_by_one(&toolchain, &sources, &here, jobs, &out_dir, error),
     };
     toolchain.archive(&objects, &out_dir);
+    // Without the optimised bridge, the derive compiles the same source as a module of its own.
+    if outcomes[0].is_ok() {
+        cargo("rustc-link-search", &format!("crate={}", out_dir.display()));
+        cargo("rustc-cfg", BRIDGE_CFG);
+    }
 }
 
 /// The sources below `core/src` that the derive uses, sorted.
@@ -123,9 +156,11 @@ fn compile_one_by_one(
     for source in sources {
         files.push(here.join(source));
     }
-    match compile_all(toolchain, &files, jobs, out_dir) {
-        Ok(objects) => objects,
-        Err(again) => {
+    let mut list = Vec::new();
+    let objects = compile_jobs(toolchain, &files, out_dir, &mut list);
+    match failures(&run_jobs(list, jobs)) {
+        None => objects,
+        Some(again) => {
             panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
         }
     }
@@ -276,47 +311,24 @@ fn tool_words(name: &str, target: &str, default: &str) -> Vec<String> {
     words
 }
 
-/// Compiles each source into an object in `out_dir`, up to `jobs` at a time, the costliest
-/// first (the sources come in that order). The compiles are child processes, started one after
-/// the other and waited for in order; all but one hold a token of cargo's job server while they
-/// run, when there is one. Returns the objects in the order of the sources.
-fn compile_all(
+/// Adds a compile of each source into an object in `out_dir` to `list`, and returns the objects
+/// in the order of the sources.
+fn compile_jobs(
     toolchain: &Toolchain,
     sources: &[PathBuf],
-    jobs: usize,
     out_dir: &Path,
-) -> Result<Vec<PathBuf>, String> {
-    let job_server = JobServer::from_env();
+    list: &mut Vec<Job>,
+) -> Vec<PathBuf> {
     let mut objects = Vec::new();
-    let mut running: Vec<Compile> = Vec::new();
-    let mut failures = String::new();
     for source in sources {
-        if running.len() >= jobs.max(1) {
-            running.remove(0).finish(&job_server, &mut failures);
-        }
         let object = out_dir.join(object_name(objects.len(), source));
-        // One compile at a time runs on the token cargo gave this script; the others take one
-        // from the job server. So no more are asked for than `jobs` less one, which the server
-        // holds in all: a wait for one always ends, however long other crates keep theirs.
-        let mut own = true;
-        for compile in &running {
-            own &= !compile.own;
-        }
-        let token = match &job_server {
-            Some(server) if !own => server.acquire(),
-            _ => None,
-        };
-        running.push(Compile::start(toolchain, source, &object, own, token));
+        let mut command = toolchain.compile_command();
+        command.arg(OsStr::new("-c")).arg(source.as_os_str());
+        command.arg(OsStr::new("-o")).arg(object.as_os_str());
+        list.push(Job { name: source.to_path_buf(), command, log: object.with_extension("log") });
         objects.push(object);
     }
-    while !running.is_empty() {
-        running.remove(0).finish(&job_server, &mut failures);
-    }
-    if failures.is_empty() {
-        Ok(objects)
-    } else {
-        Err(failures)
-    }
+    objects
 }
 
 /// `<index>_<stem>.o`: the index keeps two sources of the same name apart.
@@ -328,10 +340,66 @@ fn object_name(index: usize, source: &Path) -> String {
     format!("{}_{}.o", index, stem)
 }
 
-/// One compile in flight, its diagnostics going to a file beside its object (a file rather than
-/// a pipe, which could fill while an earlier compile is waited for).
-struct Compile {
-    source: PathBuf,
+/// A compile to run as a child process: what it compiles, and the file its diagnostics go to (a
+/// file rather than a pipe, which could fill while an earlier compile is waited for).
+struct Job {
+    name: PathBuf,
+    command: Command,
+    log: PathBuf,
+}
+
+/// Runs the jobs up to `jobs` at a time, started in the order of the list and waited for in
+/// that order, so a job that must wait for a slot gets the one the first running job frees. All
+/// but one hold a token of cargo's job server while they run, when there is one. Returns, job
+/// for job, `name: diagnostics` for each that failed.
+fn run_jobs(list: Vec<Job>, jobs: usize) -> Vec<Result<(), String>> {
+    let job_server = JobServer::from_env();
+    let mut outcomes = Vec::new();
+    let mut running: Vec<Running> = Vec::new();
+    for job in list {
+        if running.len() >= jobs.max(1) {
+            outcomes.push(running.remove(0).finish(&job_server));
+        }
+        // One job at a time runs on the token cargo gave this script; the others take one from
+        // the job server. So no more are asked for than `jobs` less one, which the server holds
+        // in all: a wait for one always ends, however long other crates keep theirs.
+        let mut own = true;
+        for other in &running {
+            own &= !other.own;
+        }
+        let token = match &job_server {
+            Some(server) if !own => server.acquire(),
+            _ => None,
+        };
+        running.push(Running::start(job, own, token));
+    }
+    while !running.is_empty() {
+        outcomes.push(running.remove(0).finish(&job_server));
+    }
+    outcomes
+}
+
+/// The failures among `outcomes`, one line between two; `None` when all succeeded.
+fn failures(outcomes: &[Result<(), String>]) -> Option<String> {
+    let mut failures = String::new();
+    for outcome in outcomes {
+        if let Err(problem) = outcome {
+            if !failures.is_empty() {
+                failures.push('\n');
+            }
+            failures.push_str(problem);
+        }
+    }
+    if failures.is_empty() {
+        None
+    } else {
+        Some(failures)
+    }
+}
+
+/// One job in flight.
+struct Running {
+    name: PathBuf,
     log: PathBuf,
     child: Result<Child, String>,
     /// Runs on the script's own token.
@@ -339,29 +407,18 @@ struct Compile {
     token: Option<u8>,
 }
 
-impl Compile {
-    fn start(
-        toolchain: &Toolchain,
-        source: &Path,
-        object: &Path,
-        own: bool,
-        token: Option<u8>,
-    ) -> Compile {
-        let log = object.with_extension("log");
-        let mut command = toolchain.compile_command();
-        command.arg(OsStr::new("-c")).arg(source.as_os_str());
-        command.arg(OsStr::new("-o")).arg(object.as_os_str());
-        command.stdin(Stdio::null()).stdout(Stdio::null());
-        let child = match fs::File::create(&log) {
-            Ok(file) => spawn(command.stderr(file)),
-            Err(error) => Err(format!("cannot write {}: {}", log.display(), error)),
+impl Running {
+    fn start(mut job: Job, own: bool, token: Option<u8>) -> Running {
+        job.command.stdin(Stdio::null()).stdout(Stdio::null());
+        let child = match fs::File::create(&job.log) {
+            Ok(file) => spawn(job.command.stderr(file)),
+            Err(error) => Err(format!("cannot write {}: {}", job.log.display(), error)),
         };
-        Compile { source: source.to_path_buf(), log, child, own, token }
+        Running { name: job.name, log: job.log, child, own, token }
     }
 
-    /// Waits for the compile, hands its token back, and adds its diagnostics to `failures` (one
-    /// line between two failures) when it failed.
-    fn finish(self, job_server: &Option<JobServer>, failures: &mut String) {
+    /// Waits for the job, hands its token back, and returns its diagnostics when it failed.
+    fn finish(self, job_server: &Option<JobServer>) -> Result<(), String> {
         let succeeded = match self.child {
             Ok(mut child) => match child.wait() {
                 Ok(status) => Ok(status.success()),
@@ -373,16 +430,11 @@ impl Compile {
             server.release(token);
         }
         let problem = match succeeded {
-            Ok(true) => return,
+            Ok(true) => return Ok(()),
             Ok(false) => fs::read_to_string(&self.log).unwrap_or_default(),
             Err(error) => error,
         };
-        if !failures.is_empty() {
-            failures.push('\n');
-        }
-        failures.push_str(&self.source.to_string_lossy());
-        failures.push_str(": ");
-        failures.push_str(&problem);
+        Err(format!("{}: {}", self.name.display(), problem))
     }
 }
 
@@ -543,20 +595,22 @@ fn insert_sorted(paths: &mut Vec<PathBuf>, path: PathBuf) {
     paths.insert(at, path);
 }
 
-/// The measured compile cost of each source (milliseconds), and of what every unit pays once.
+/// The measured compile cost of each source (milliseconds), of what every unit pays once, and of
+/// the bridge's compile.
 struct CostTable {
     base: usize,
+    bridge: usize,
     /// The files and their costs, index for index.
     files: Vec<PathBuf>,
     ms: Vec<usize>,
 }
 
 impl CostTable {
-    /// Reads lines of `<ms> <path below core/src>`; `<base>` names the per-unit cost. A missing
-    /// or unreadable table leaves every file at the same cost.
+    /// Reads lines of `<ms> <path below core/src>`; `<base>` names the per-unit cost, `<bridge>`
+    /// the bridge's. A missing or unreadable table leaves every file at the same cost.
     fn read(path: &Path) -> CostTable {
         let text = fs::read_to_string(path).unwrap_or_default();
-        let mut table = CostTable { base: 0, files: Vec::new(), ms: Vec::new() };
+        let mut table = CostTable { base: 0, bridge: 0, files: Vec::new(), ms: Vec::new() };
         // Split at '\n' only: a '\r' before it is whitespace, which the words leave out.
         for line in text.split('\n') {
             // A line is a comment when its first word starts with `#`.
@@ -568,6 +622,8 @@ impl CostTable {
             let Ok(ms) = ms.parse() else { continue };
             if name == "<base>" {
                 table.base = ms;
+            } else if name == "<bridge>" {
+                table.bridge = ms;
             } else {
                 table.files.push(Path::new(CORE_SRC).join(name));
                 table.ms.push(ms);
@@ -600,18 +656,21 @@ impl CostTable {
     }
 }
 
-/// Writes one unity file per group of sources into `out_dir` and returns their paths, the
-/// costliest first. Each includes its sources by their path below `here`.
+/// Writes one unity file per group of sources into `out_dir` and returns their paths in the
+/// order they compile in (`unit_order`). Each includes its sources by their path below `here`.
 fn write_unity_files(
     sources: &[PathBuf],
+    costs: &CostTable,
     jobs: usize,
     here: &Path,
     out_dir: &Path,
 ) -> Vec<PathBuf> {
-    let costs = CostTable::read(Path::new(COST_TABLE));
-    let groups = groups(sources, &costs, jobs.clamp(1, MAX_UNITS));
+    let groups = groups(sources, costs, jobs.max(1));
     let mut units = Vec::new();
-    for &group in &costliest_first(&groups.cost) {
+    for &group in &unit_order(&groups) {
+        if groups.size[group] == 0 {
+            continue;
+        }
         let mut text = String::new();
         for (source, path) in sources.iter().enumerate() {
             if groups.group_of[source] == group {
@@ -630,33 +689,40 @@ fn write_unity_files(
 }
 
 /// Splits the sources into groups by cost: each source, the costliest first, into the cheapest
-/// group so far. Of the group counts up to `max`, takes the smallest whose costliest group is
-/// within 5% of the best, since every extra unit pays the shared part again. The unity files take
-/// the groups costliest first (equal ones in their order) and list each group's sources in sorted
-/// order. The same tree, table and `max` always give the same groups.
-fn groups(sources: &[PathBuf], costs: &CostTable, max: usize) -> Split {
+/// group so far. Of the group counts up to `jobs` (and `MAX_UNITS`), takes the smallest whose
+/// costliest group is within 5% of the best, since every extra unit pays the shared part again.
+/// When the groups take every one of the `jobs` slots, the bridge's compile, which runs first,
+/// takes its time off one of them: that group starts with the bridge's cost and its unit comes
+/// last, to start when the bridge is done. The same tree, table and `jobs` always give the same
+/// groups.
+fn groups(sources: &[PathBuf], costs: &CostTable, jobs: usize) -> Split {
     let mut own = Vec::new();
     for source in sources {
         own.push(costs.own_cost(source));
     }
     // Sorted sources of equal cost keep their order, so ties go by path.
     let order = costliest_first(&own);
+    let max = jobs.min(MAX_UNITS).min(sources.len());
     let mut longest = Vec::new();
-    for count in 1..=max.min(sources.len()) {
-        longest.push(split(&order, &own, costs.base, count).longest());
+    for count in 1..=max {
+        longest.push(split(&order, &own, costs, count, count == jobs).longest());
     }
     let best = smallest(&longest);
     let mut count = 1;
     while longest[count - 1] * 100 > best * 105 {
         count += 1;
     }
-    split(&order, &own, costs.base, count)
+    split(&order, &own, costs, count, count == jobs)
 }
 
-/// Sources spread over groups: the group of each source, and the cost of each group.
+/// Sources spread over groups: the group of each source, the cost of each group (its slot's,
+/// for the one sharing a slot with the bridge), how many sources each holds, and which group
+/// shares the bridge's slot.
 struct Split {
     group_of: Vec<usize>,
     cost: Vec<usize>,
+    size: Vec<usize>,
+    with_bridge: Option<usize>,
 }
 
 impl Split {
@@ -670,16 +736,42 @@ impl Split {
 }
 
 /// Puts each source, in `order`, into the cheapest of `count` groups so far (the first of equally
-/// cheap ones), each group starting at `base`. No group stays empty: there are no more groups
-/// than sources, and a source costs at least 1, so an untouched group is always the cheapest.
-fn split(order: &[usize], own: &[usize], base: usize, count: usize) -> Split {
-    let mut split = Split { group_of: vec![0; own.len()], cost: vec![base; count] };
+/// cheap ones), each group starting at the shared part's cost, and the last also at the bridge's
+/// when `with_bridge`. No other group stays empty: there are no more groups than sources, and a
+/// source costs at least 1, so an untouched group is always the cheapest.
+fn split(order: &[usize], own: &[usize], costs: &CostTable, count: usize, with_bridge: bool) -> Split {
+    let mut split = Split {
+        group_of: vec![0; own.len()],
+        cost: vec![costs.base; count],
+        size: vec![0; count],
+        with_bridge: None,
+    };
+    if with_bridge {
+        split.cost[count - 1] += costs.bridge;
+        split.with_bridge = Some(count - 1);
+    }
     for &source in order {
         let cheapest = cheapest(&split.cost);
         split.cost[cheapest] += own[source];
+        split.size[cheapest] += 1;
         split.group_of[source] = cheapest;
     }
     split
+}
+
+/// The order the groups' units compile in: costliest first (equal ones in their order), but the
+/// group that shares the bridge's slot last.
+fn unit_order(split: &Split) -> Vec<usize> {
+    let mut order = Vec::new();
+    for group in costliest_first(&split.cost) {
+        if Some(group) != split.with_bridge {
+            order.push(group);
+        }
+    }
+    if let Some(group) = split.with_bridge {
+        order.push(group);
+    }
+    order
 }
 
 /// The index of the first of the smallest costs.
@@ -740,15 +832,38 @@ fn start_member_access_probe() -> Option<Child> {
     if fs::write(&probe, PROBE.as_bytes()).is_err() {
         return None;
     }
+    let mut command = rustc(PROBE_ARGS);
+    command.arg(out_dir.as_os_str()).arg(probe.as_os_str());
+    user_rustflags(&mut command);
+    command.stdin(Stdio::null()).stdout(Stdio::null()).stderr(Stdio::null());
+    command.spawn().ok()
+}
+
+/// The compile of the bridge into `out_dir`, as an ordinary library crate the derive links.
+fn bridge_job(out_dir: &Path) -> Job {
+    let rlib = out_dir.join("libfaultweave_derive_bridge.rlib");
+    let mut command = rustc(BRIDGE_ARGS);
+    command.arg(OsStr::new("-o")).arg(rlib.as_os_str()).arg(OsStr::new(BRIDGE_SOURCE));
+    user_rustflags(&mut command);
+    Job { name: PathBuf::from(BRIDGE_SOURCE), command, log: out_dir.join("bridge.log") }
+}
+
+/// The compiler cargo builds the derive with (`rustc` if none is named), with `args`.
+fn rustc(args: &[&str]) -> Command {
     let rustc = env::var_os("RUSTC");
     let mut command = Command::new(match &rustc {
         Some(rustc) => rustc.as_os_str(),
         None => OsStr::new("rustc"),
     });
-    for &arg in PROBE_ARGS {
+    for &arg in args {
         command.arg(OsStr::new(arg));
     }
-    command.arg(out_dir.as_os_str()).arg(probe.as_os_str());
+    command
+}
+
+/// Adds the flags cargo gives the derive's own compile: what the derive links must be built
+/// the same way, and the user's flags win over the script's.
+fn user_rustflags(command: &mut Command) {
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
         for flag in flags.split('\x1f') {
             if !flag.is_empty() {
@@ -756,6 +871,4 @@ fn start_member_access_probe() -> Option<Child> {
             }
         }
     }
-    command.stdin(Stdio::null()).stdout(Stdio::null()).stderr(Stdio::null());
-    command.spawn().ok()
 }

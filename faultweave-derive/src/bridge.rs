@@ -1,0 +1,495 @@
+//! The Rust half of the token bridge: it encodes the input tokens into the wire format of
+//! `core/src/wire.h`, keeping every span in a table the core refers to by index, calls the core,
+//! and rebuilds the answer as compiler tokens with the spans looked up again.
+//!
+//! Every token made here is a call into the compiler, so the core does the work: its answer is
+//! mostly runs of call-site text, each lexed by one `from_str`, and records only for the few
+//! tokens that carry a span of their own and the short runs between them. The decoder only
+//! slices.
+//!
+//! Cargo builds the derive crate without optimisation in users' dev and check builds, and this
+//! is the Rust code that runs once per token. So the build script compiles this file on its own,
+//! optimised, as the crate `faultweave_derive_bridge` that the derive links; the derive compiles
+//! it as a module of its own only when that compile fails. Hence the code also stays cheap when
+//! unoptimised: plain comparisons and indexing rather than `get` and combinators, where every
+//! closure and adapter is a call. It does not name the core's functions itself: the derive,
+//! which links the core, hands them over ([`Core`]).
+
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+
+mod wire {
+    pub const GROUP_OPEN: u8 = 0;
+    pub const GROUP_CLOSE: u8 = 1;
+    pub const IDENT: u8 = 2;
+    pub const PUNCT: u8 = 3;
+    pub const LITERAL: u8 = 4;
+    pub const TEXT: u8 = 5;
+
+    pub const PARENTHESIS: u8 = 0;
+    pub const BRACE: u8 = 1;
+    pub const BRACKET: u8 = 2;
+    pub const NONE: u8 = 3;
+
+    pub const ALONE: u8 = 0;
+    pub const JOINT: u8 = 1;
+
+    pub const CALL_SITE: u32 = 0xFFFF_FFFF;
+    pub const MIXED_SITE: u32 = 0xFFFF_FFFE;
+    /// Set on an input span's index: call-site hygiene, located at that input span.
+    pub const LOCATED: u32 = 0x8000_0000;
+    /// Input span indexes stay below this, so that a located one never meets the reserved sites.
+    pub const MAX_INPUT_SPANS: u32 = 0x7FFF_FFFE;
+
+    pub const STATUS_OK: i32 = 0;
+    pub const STATUS_INTERNAL_ERROR: i32 = 1;
+}
+
+/// The core's C entry points (core/src/lib.h) and the options word for its derive.
+pub struct Core {
+    /// `faultweave_derive_error`: reads `input_len` bytes of input, writes a buffer it allocated
+    /// (or null) and its length through the two out-pointers, returns a status.
+    pub derive: unsafe extern "C" fn(
+        input: *const u8,
+        input_len: usize,
+        options: u32,
+        output: *mut *mut u8,
+        output_len: *mut usize,
+    ) -> i32,
+    /// `faultweave_free`: releases a buffer `derive` wrote.
+    pub free: unsafe extern "C" fn(buffer: *mut u8, len: usize),
+    pub options: u32,
+}
+
+/// Options word: the generated code may use the unstable error API (`provide`).
+pub const OPTION_PROVIDE: u32 = 1;
+
+/// The derive's expansion of `input`, or a panic naming what went wrong inside the core.
+pub fn derive(input: TokenStream, core: &Core) -> TokenStream {
+    let mut encoder = Encoder::default();
+    encoder.stream(input);
+    let answer = CoreAnswer::call(core, &encoder.bytes);
+    match answer.status {
+        wire::STATUS_OK => Decoder::new(answer.bytes(), &encoder.spans).stream(),
+        wire::STATUS_INTERNAL_ERROR => {
+            let message = String::from_utf8_lossy(answer.bytes());
+            if message.is_empty() {
+                panic!("faultweave: the derive failed without a message");
+            }
+            panic!("{}", message)
+        }
+        status => panic!("faultweave: unknown status {} from the derive core", status),
+    }
+}
+
+/// The core's output buffer, released with the core's `free` however decoding ends.
+struct CoreAnswer<'a> {
+    status: i32,
+    ptr: *mut u8,
+    len: usize,
+    core: &'a Core,
+}
+
+impl<'a> CoreAnswer<'a> {
+    fn call(core: &'a Core, input: &[u8]) -> CoreAnswer<'a> {
+        let mut answer = CoreAnswer { status: 0, ptr: std::ptr::null_mut(), len: 0, core };
+        // SAFETY: `input` is valid for `input.len()` bytes for the whole call; the core writes a
+        // buffer it allocated (or null) and its length through the two out-pointers.
+        answer.status = unsafe {
+            (core.derive)(
+                input.as_ptr(),
+                input.len(),
+                core.options,
+                &mut answer.ptr,
+                &mut answer.len,
+            )
+        };
+        answer
+    }
+
+    fn bytes(&self) -> &[u8] {
+        if self.ptr.is_null() {
+            return &[];
+        }
+        // SAFETY: a non-null buffer from the core holds `len` initialised bytes until it is freed
+        // in `drop`, and nothing writes to it meanwhile.
+        unsafe { std::slice::from_raw_parts(self.ptr, self.len) }
+    }
+}
+
+impl Drop for CoreAnswer<'_> {
+    fn drop(&mut self) {
+        if !self.ptr.is_null() {
+            // SAFETY: the buffer came from the core and is freed exactly once.
+            unsafe { (self.core.free)(self.ptr, self.len) }
+        }
+    }
+}
+
+#[derive(Default)]
+struct Encoder {
+    bytes: Vec<u8>,
+    spans: Vec<Span>,
+}
+
+impl Encoder {
+    fn stream(&mut self, stream: TokenStream) {
+        for tree in stream {
+            match tree {
+                TokenTree::Group(group) => {
+                    self.bytes.push(wire::GROUP_OPEN);
+                    self.bytes.push(match group.delimiter() {
+                        Delimiter::Parenthesis => wire::PARENTHESIS,
+                        Delimiter::Brace => wire::BRACE,
+                        Delimiter::Bracket => wire::BRACKET,
+                        Delimiter::None => wire::NONE,
+                    });
+                    self.span(group.span());
+                    self.span(group.span_open());
+                    self.span(group.span_close());
+                    self.stream(group.stream());
+                    self.bytes.push(wire::GROUP_CLOSE);
+                }
+                TokenTree::Ident(ident) => {
+                    self.bytes.push(wire::IDENT);
+                    self.span(ident.span());
+                    self.display(&ident);
+                }
+                TokenTree::Punct(punct) => {
+                    self.bytes.push(wire::PUNCT);
+                    self.span(punct.span());
+                    // Punctuation characters are ASCII; the compiler makes no others.
+                    self.bytes.push(punct.as_char() as u8);
+                    self.bytes.push(match punct.spacing() {
+                        Spacing::Joint => wire::JOINT,
+                        _ => wire::ALONE,
+                    });
+                }
+                TokenTree::Literal(literal) => {
+                    self.bytes.push(wire::LITERAL);
+                    self.span(literal.span());
+                    self.display(&literal);
+                }
+            }
+        }
+    }
+
+    fn span(&mut self, span: Span) {
+        let index = self.spans.len();
+        if index >= wire::MAX_INPUT_SPANS as usize {
+            panic!("faultweave: too many tokens in one derive input");
+        }
+        self.spans.push(span);
+        self.u32(index as u32);
+    }
+
+    /// A token's text, formatted straight into the buffer behind its length: no string per token.
+    fn display(&mut self, token: &dyn std::fmt::Display) {
+        use std::io::Write;
+        let at = self.bytes.len();
+        self.u32(0);
+        write!(self.bytes, "{}", token).expect("writing to a vector");
+        let len = self.bytes.len() - at - 4;
+        if len > u32::MAX as usize {
+            panic!("faultweave: token text too long");
+        }
+        self.bytes[at..at + 4].copy_from_slice(&(len as u32).to_le_bytes());
+    }
+
+    fn u32(&mut self, value: u32) {
+        self.bytes.push(value as u8);
+        self.bytes.push((value >> 8) as u8);
+        self.bytes.push((value >> 16) as u8);
+        self.bytes.push((value >> 24) as u8);
+    }
+}
+
+/// Rebuilds the core's answer. The core only sends well-formed buffers; anything else is a bug
+/// in it, reported as a panic that names what was wrong.
+struct Decoder<'a> {
+    bytes: &'a [u8],
+    pos: usize,
+    spans: &'a [Span],
+    /// The located spans made so far, by input span: each is a call into the compiler, and the
+    /// derive's bindings and `self` repeat the same few.
+    located: Vec<Option<Span>>,
+}
+
+/// A group whose closing record has not been read yet.
+struct OpenGroup {
+    delimiter: Delimiter,
+    span: Span,
+    content: Builder,
+}
+
+/// The trees of one stream as they are decoded: single trees, and streams lexed in one piece,
+/// joined by one call each.
+#[derive(Default)]
+struct Builder {
+    streams: Vec<TokenStream>,
+    trees: Vec<TokenTree>,
+}
+
+impl Builder {
+    fn push_tree(&mut self, tree: TokenTree) {
+        self.trees.push(tree);
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.streams.push(trees.into_iter().collect());
+        }
+        self.streams.push(stream);
+    }
+
+    fn finish(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            self.streams.push(self.trees.into_iter().collect());
+        }
+        if self.streams.len() == 1 {
+            return self.streams.pop().expect("one stream");
+        }
+        self.streams.into_iter().collect()
+    }
+}
+
+impl<'a> Decoder<'a> {
+    fn new(bytes: &'a [u8], spans: &'a [Span]) -> Decoder<'a> {
+        Decoder { bytes, pos: 0, spans, located: vec![None; spans.len()] }
+    }
+
+    fn stream(mut self) -> TokenStream {
+        let mut open: Vec<OpenGroup> = Vec::new();
+        let mut top = Builder::default();
+        while self.pos < self.bytes.len() {
+            let tag = self.u8();
+            let tree = match tag {
+                wire::TEXT => {
+                    let text = self.text();
+                    let Ok(stream) = text.parse::<TokenStream>() else {
+                        self.malformed(&format!("text that does not lex: {}", text))
+                    };
+                    let into = open.last_mut().map_or(&mut top, |group| &mut group.content);
+                    into.push_stream(stream);
+                    continue;
+                }
+                wire::GROUP_OPEN => {
+                    let delimiter = match self.u8() {
+                        wire::PARENTHESIS => Delimiter::Parenthesis,
+                        wire::BRACE => Delimiter::Brace,
+                        wire::BRACKET => Delimiter::Bracket,
+                        wire::NONE => Delimiter::None,
+                        other => self.malformed(&format!("delimiter {}", other)),
+                    };
+                    let span = self.span();
+                    open.push(OpenGroup { delimiter, span, content: Builder::default() });
+                    continue;
+                }
+                wire::GROUP_CLOSE => {
+                    let Some(done) = open.pop() else {
+                        self.malformed("group close without a group")
+                    };
+                    let mut group = Group::new(done.delimiter, done.content.finish());
+                    group.set_span(done.span);
+                    TokenTree::Group(group)
+                }
+                wire::IDENT => {
+                    let span = self.span();
+                    let text = self.text();
+                    TokenTree::Ident(match text.strip_prefix("r#") {
+                        Some(raw) => Ident::new_raw(raw, span),
+                        None => Ident::new(text, span),
+                    })
+                }
+                wire::PUNCT => {
+                    let span = self.span();
+                    let (ch, spacing) = self.punct();
+                    let mut punct = Punct::new(ch, spacing);
+                    punct.set_span(span);
+                    TokenTree::Punct(punct)
+                }
+                wire::LITERAL => {
+                    let span = self.span();
+                    let text = self.text();
+                    let Ok(mut literal) = text.parse::<Literal>() else {
+                        self.malformed(&format!("literal `{}`", text))
+                    };
+                    literal.set_span(span);
+                    TokenTree::Literal(literal)
+                }
+                other => self.malformed(&format!("tag {}", other)),
+            };
+            open.last_mut().map_or(&mut top, |group| &mut group.content).push_tree(tree);
+        }
+        if !open.is_empty() {
+            self.malformed("unclosed group");
+        }
+        top.finish()
+    }
+
+    fn punct(&mut self) -> (char, Spacing) {
+        let ch = self.u8();
+        let spacing = match self.u8() {
+            wire::ALONE => Spacing::Alone,
+            wire::JOINT => Spacing::Joint,
+            other => self.malformed(&format!("spacing {}", other)),
+        };
+        if !ch.is_ascii_punctuation() {
+            self.malformed(&format!("punctuation byte {}", ch));
+        }
+        (char::from(ch), spacing)
+    }
+
+    fn take(&mut self, n: usize) -> &'a [u8] {
+        let bytes: &'a [u8] = self.bytes;
+        if n > bytes.len() - self.pos {
+            self.malformed("truncated record");
+        }
+        let start = self.pos;
+        self.pos += n;
+        &bytes[start..self.pos]
+    }
+
+    fn u8(&mut self) -> u8 {
+        if self.pos == self.bytes.len() {
+            self.malformed("truncated record");
+        }
+        self.pos += 1;
+        self.bytes[self.pos - 1]
+    }
+
+    fn u32(&mut self) -> u32 {
+        let at = self.pos;
+        if self.bytes.len() - at < 4 {
+            self.malformed("truncated record");
+        }
+        self.pos = at + 4;
+        let bytes = self.bytes;
+        u32::from(bytes[at])
+            | u32::from(bytes[at + 1]) << 8
+            | u32::from(bytes[at + 2]) << 16
+            | u32::from(bytes[at + 3]) << 24
+    }
+
+    fn text(&mut self) -> &'a str {
+        let len = self.u32() as usize;
+        let bytes = self.take(len);
+        match std::str::from_utf8(bytes) {
+            Ok(text) => text,
+            Err(_) => self.malformed("text that is not UTF-8"),
+        }
+    }
+
+    fn span(&mut self) -> Span {
+        let value = self.u32();
+        match resolve_span(value, self.spans, &mut self.located) {
+            Some(span) => span,
+            None => self.malformed(&format!("span {:#x}", value)),
+        }
+    }
+
+    fn malformed(&self, what: &str) -> ! {
+        panic!("faultweave: malformed answer from the derive core at byte {}: {}", self.pos, what)
+    }
+}
+
+/// What span `value` names (wire.h): a reserved site, an input span, or the call site located at
+/// an input span, made once per input span and kept in `located` (as long as `spans`); `None`
+/// for an index past the table.
+fn resolve_span<S: SpanLike>(value: u32, spans: &[S], located: &mut [Option<S>]) -> Option<S> {
+    if value == wire::CALL_SITE {
+        return Some(S::call_site());
+    }
+    if value == wire::MIXED_SITE {
+        return Some(S::mixed_site());
+    }
+    let index = (value & !wire::LOCATED) as usize;
+    if index >= spans.len() || index >= located.len() {
+        return None;
+    }
+    if value & wire::LOCATED == 0 {
+        return Some(spans[index]);
+    }
+    if let Some(made) = located[index] {
+        return Some(made);
+    }
+    let made = S::call_site().located_at(spans[index]);
+    located[index] = Some(made);
+    Some(made)
+}
+
+/// The span operations `resolve_span` needs, so that its reading of the span values can be
+/// tested outside a macro call, where the compiler's spans do not exist.
+trait SpanLike: Copy {
+    fn call_site() -> Self;
+    fn mixed_site() -> Self;
+    fn located_at(self, at: Self) -> Self;
+}
+
+impl SpanLike for Span {
+    fn call_site() -> Span {
+        Span::call_site()
+    }
+    fn mixed_site() -> Span {
+        Span::mixed_site()
+    }
+    fn located_at(self, at: Span) -> Span {
+        Span::located_at(&self, at)
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::{resolve_span, wire, SpanLike};
+
+    /// A span as the decoder would build it: what it is, and for a located one, where it shows.
+    #[derive(Clone, Copy, Debug, PartialEq)]
+    enum Fake {
+        CallSite,
+        MixedSite,
+        Input(u32),
+        CallSiteAt(u32),
+    }
+
+    impl SpanLike for Fake {
+        fn call_site() -> Fake {
+            Fake::CallSite
+        }
+        fn mixed_site() -> Fake {
+            Fake::MixedSite
+        }
+        fn located_at(self, at: Fake) -> Fake {
+            match (self, at) {
+                (Fake::CallSite, Fake::Input(i)) => Fake::CallSiteAt(i),
+                other => panic!("only the call site is located at input spans: {:?}", other),
+            }
+        }
+    }
+
+    #[test]
+    fn span_values_follow_the_wire_convention() {
+        let spans = [Fake::Input(0), Fake::Input(1), Fake::Input(2)];
+        let cases = [
+            (0xFFFF_FFFF, Some(Fake::CallSite)),
+            (0xFFFF_FFFE, Some(Fake::MixedSite)),
+            (0, Some(Fake::Input(0))),
+            (2, Some(Fake::Input(2))),
+            (3, None),
+            (0x7FFF_FFFD, None),
+            (0x8000_0000, Some(Fake::CallSiteAt(0))),
+            (0x8000_0002, Some(Fake::CallSiteAt(2))),
+            (0x8000_0003, None),
+            (0xFFFF_FFFD, None),
+        ];
+        let mut located = [None; 3];
+        for (value, expected) in cases {
+            assert_eq!(resolve_span(value, &spans, &mut located), expected, "{:#x}", value);
+        }
+        // Made once, then reused: the cache holds what was made.
+        assert_eq!(located, [Some(Fake::CallSiteAt(0)), None, Some(Fake::CallSiteAt(2))]);
+        assert_eq!(wire::MAX_INPUT_SPANS | wire::LOCATED, wire::MIXED_SITE);
+    }
+}
