@@ -89,7 +89,7 @@ fn main() {
     }
 }
 
-/// Compiles the core's unity files and, first and beside them, the optimised bridge.
+/// Compiles the core's unity files and, beside them, the optimised bridge.
 fn compile_core_and_bridge() {
     // A directory makes cargo watch every file below it, so new sources and headers count too.
     cargo("rerun-if-changed", CORE_SRC);
@@ -104,16 +104,20 @@ fn compile_core_and_bridge() {
     let costs = CostTable::read(Path::new(COST_TABLE));
     let units = write_unity_files(&sources, &costs, jobs, &here, &out_dir);
     let toolchain = Toolchain::find();
-    let mut list = vec![bridge_job(&out_dir)];
+    // The bridge comes after the units: it is needed no sooner than they are, and the first
+    // unit starts at once, on the script's own token, whoever holds the job server's.
+    let mut list = Vec::new();
     let objects = compile_jobs(&toolchain, &units, &out_dir, &mut list);
+    list.push(bridge_job(&out_dir));
     let outcomes = run_jobs(list, jobs);
-    let objects = match failures(&outcomes[1..]) {
+    let (bridge, core) = outcomes.split_last().expect("the bridge's outcome");
+    let objects = match failures(core) {
         None => objects,
         Some(error) => compile_one_by_one(&toolchain, &sources, &here, jobs, &out_dir, error),
     };
     toolchain.archive(&objects, &out_dir);
     // Without the optimised bridge, the derive compiles the same source as a module of its own.
-    if outcomes[0].is_ok() {
+    if bridge.is_ok() {
         cargo("rustc-link-search", &format!("crate={}", out_dir.display()));
         cargo("rustc-cfg", BRIDGE_CFG);
     }
@@ -691,10 +695,10 @@ fn write_unity_files(
 /// Splits the sources into groups by cost: each source, the costliest first, into the cheapest
 /// group so far. Of the group counts up to `jobs` (and `MAX_UNITS`), takes the smallest whose
 /// costliest group is within 5% of the best, since every extra unit pays the shared part again.
-/// When the groups take every one of the `jobs` slots, the bridge's compile, which runs first,
-/// takes its time off one of them: that group starts with the bridge's cost and its unit comes
-/// last, to start when the bridge is done. The same tree, table and `jobs` always give the same
-/// groups.
+/// When the groups take every one of the `jobs` slots, the bridge's compile, which starts after
+/// the units, takes its time off one of them: that group starts with the bridge's cost and its
+/// unit comes first, so that the bridge gets its slot when it is done. The same tree, table and
+/// `jobs` always give the same groups.
 fn groups(sources: &[PathBuf], costs: &CostTable, jobs: usize) -> Split {
     let mut own = Vec::new();
     for source in sources {
@@ -739,7 +743,13 @@ impl Split {
 /// cheap ones), each group starting at the shared part's cost, and the last also at the bridge's
 /// when `with_bridge`. No other group stays empty: there are no more groups than sources, and a
 /// source costs at least 1, so an untouched group is always the cheapest.
-fn split(order: &[usize], own: &[usize], costs: &CostTable, count: usize, with_bridge: bool) -> Split {
+fn split(
+    order: &[usize],
+    own: &[usize],
+    costs: &CostTable,
+    count: usize,
+    with_bridge: bool,
+) -> Split {
     let mut split = Split {
         group_of: vec![0; own.len()],
         cost: vec![costs.base; count],
@@ -759,17 +769,17 @@ fn split(order: &[usize], own: &[usize], costs: &CostTable, count: usize, with_b
     split
 }
 
-/// The order the groups' units compile in: costliest first (equal ones in their order), but the
-/// group that shares the bridge's slot last.
+/// The order the groups' units compile in: the group that shares the bridge's slot first, then
+/// the others costliest first (equal ones in their order).
 fn unit_order(split: &Split) -> Vec<usize> {
     let mut order = Vec::new();
+    if let Some(group) = split.with_bridge {
+        order.push(group);
+    }
     for group in costliest_first(&split.cost) {
         if Some(group) != split.with_bridge {
             order.push(group);
         }
-    }
-    if let Some(group) = split.with_bridge {
-        order.push(group);
     }
     order
 }

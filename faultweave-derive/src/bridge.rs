@@ -69,7 +69,7 @@ pub fn derive(input: TokenStream, core: &Core) -> TokenStream {
     encoder.stream(input);
     let answer = CoreAnswer::call(core, &encoder.bytes);
     match answer.status {
-        wire::STATUS_OK => Decoder::new(answer.bytes(), &encoder.spans).stream(),
+        wire::STATUS_OK => Decoder::new(answer.bytes(), &encoder).stream(),
         wire::STATUS_INTERNAL_ERROR => {
             let message = String::from_utf8_lossy(answer.bytes());
             if message.is_empty() {
@@ -129,6 +129,17 @@ impl Drop for CoreAnswer<'_> {
 struct Encoder {
     bytes: Vec<u8>,
     spans: Vec<Span>,
+    /// The input's literals, in the order of their spans.
+    literals: Vec<InputLiteral>,
+}
+
+/// An input literal, kept so that an answer repeating it at its own span can use it again
+/// instead of having the compiler lex its text once more.
+struct InputLiteral {
+    span: u32,
+    /// Where its text lies in the encoded input.
+    text: std::ops::Range<usize>,
+    literal: Literal,
 }
 
 impl Encoder {
@@ -166,24 +177,28 @@ impl Encoder {
                 }
                 TokenTree::Literal(literal) => {
                     self.bytes.push(wire::LITERAL);
-                    self.span(literal.span());
-                    self.display(&literal);
+                    let span = self.span(literal.span());
+                    let text = self.display(&literal);
+                    self.literals.push(InputLiteral { span, text, literal });
                 }
             }
         }
     }
 
-    fn span(&mut self, span: Span) {
+    /// Writes the index `span` gets in the table, and returns it.
+    fn span(&mut self, span: Span) -> u32 {
         let index = self.spans.len();
         if index >= wire::MAX_INPUT_SPANS as usize {
             panic!("faultweave: too many tokens in one derive input");
         }
         self.spans.push(span);
         self.u32(index as u32);
+        index as u32
     }
 
     /// A token's text, formatted straight into the buffer behind its length: no string per token.
-    fn display(&mut self, token: &dyn std::fmt::Display) {
+    /// Returns where the text lies in the buffer.
+    fn display(&mut self, token: &dyn std::fmt::Display) -> std::ops::Range<usize> {
         use std::io::Write;
         let at = self.bytes.len();
         self.u32(0);
@@ -193,6 +208,7 @@ impl Encoder {
             panic!("faultweave: token text too long");
         }
         self.bytes[at..at + 4].copy_from_slice(&(len as u32).to_le_bytes());
+        at + 4..self.bytes.len()
     }
 
     fn u32(&mut self, value: u32) {
@@ -208,6 +224,7 @@ impl Encoder {
 struct Decoder<'a> {
     bytes: &'a [u8],
     pos: usize,
+    input: &'a Encoder,
     spans: &'a [Span],
     /// The located spans made so far, by input span: each is a call into the compiler, and the
     /// derive's bindings and `self` repeat the same few.
@@ -257,8 +274,9 @@ impl Builder {
 }
 
 impl<'a> Decoder<'a> {
-    fn new(bytes: &'a [u8], spans: &'a [Span]) -> Decoder<'a> {
-        Decoder { bytes, pos: 0, spans, located: vec![None; spans.len()] }
+    fn new(bytes: &'a [u8], input: &'a Encoder) -> Decoder<'a> {
+        let spans: &'a [Span] = &input.spans;
+        Decoder { bytes, pos: 0, input, spans, located: vec![None; spans.len()] }
     }
 
     fn stream(mut self) -> TokenStream {
@@ -312,13 +330,9 @@ impl<'a> Decoder<'a> {
                     TokenTree::Punct(punct)
                 }
                 wire::LITERAL => {
-                    let span = self.span();
+                    let span = self.u32();
                     let text = self.text();
-                    let Ok(mut literal) = text.parse::<Literal>() else {
-                        self.malformed(&format!("literal `{}`", text))
-                    };
-                    literal.set_span(span);
-                    TokenTree::Literal(literal)
+                    TokenTree::Literal(self.literal(span, text))
                 }
                 other => self.malformed(&format!("tag {}", other)),
             };
@@ -328,6 +342,48 @@ impl<'a> Decoder<'a> {
             self.malformed("unclosed group");
         }
         top.finish()
+    }
+
+    /// A literal record's literal: the input's own where the record repeats an input literal at
+    /// its span, an unsuffixed decimal integer (a tuple field's index) made directly, anything
+    /// else lexed by the compiler. Only the last is a call into the compiler.
+    fn literal(&mut self, span: u32, text: &str) -> Literal {
+        if let Some(literal) = self.input_literal(span, text) {
+            return literal;
+        }
+        let mut literal = match unsuffixed_integer(text) {
+            Some(value) => Literal::u64_unsuffixed(value),
+            None => match text.parse::<Literal>() {
+                Ok(literal) => literal,
+                Err(_) => self.malformed(&format!("literal `{}`", text)),
+            },
+        };
+        literal.set_span(self.resolve(span));
+        literal
+    }
+
+    /// The input literal at input span `span`, when its text is `text`. A located span or a
+    /// reserved site is above every input index, so it finds none.
+    fn input_literal(&self, span: u32, text: &str) -> Option<Literal> {
+        let literals = &self.input.literals;
+        // The first literal whose span is not below `span`.
+        let (mut low, mut high) = (0, literals.len());
+        while low < high {
+            let middle = low + (high - low) / 2;
+            if literals[middle].span < span {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if low == literals.len() || literals[low].span != span {
+            return None;
+        }
+        let found = &literals[low];
+        if &self.input.bytes[found.text.clone()] != text.as_bytes() {
+            return None;
+        }
+        Some(found.literal.clone())
     }
 
     fn punct(&mut self) -> (char, Spacing) {
@@ -385,6 +441,10 @@ impl<'a> Decoder<'a> {
 
     fn span(&mut self) -> Span {
         let value = self.u32();
+        self.resolve(value)
+    }
+
+    fn resolve(&mut self, value: u32) -> Span {
         match resolve_span(value, self.spans, &mut self.located) {
             Some(span) => span,
             None => self.malformed(&format!("span {:#x}", value)),
@@ -421,6 +481,24 @@ fn resolve_span<S: SpanLike>(value: u32, spans: &[S], located: &mut [Option<S>])
     Some(made)
 }
 
+/// The value of `text` when it is an unsuffixed decimal integer as the compiler writes one (`0`,
+/// `17`: digits only, no leading zero), which `Literal::u64_unsuffixed` makes the same.
+fn unsuffixed_integer(text: &str) -> Option<u64> {
+    let bytes = text.as_bytes();
+    // Nineteen digits always fit.
+    if bytes.is_empty() || bytes.len() > 19 || (bytes[0] == b'0' && bytes.len() > 1) {
+        return None;
+    }
+    let mut value = 0;
+    for &byte in bytes {
+        if !byte.is_ascii_digit() {
+            return None;
+        }
+        value = value * 10 + u64::from(byte - b'0');
+    }
+    Some(value)
+}
+
 /// The span operations `resolve_span` needs, so that its reading of the span values can be
 /// tested outside a macro call, where the compiler's spans do not exist.
 trait SpanLike: Copy {
@@ -443,7 +521,7 @@ impl SpanLike for Span {
 
 #[cfg(test)]
 mod tests {
-    use super::{resolve_span, wire, SpanLike};
+    use super::{resolve_span, unsuffixed_integer, wire, SpanLike};
 
     /// A span as the decoder would build it: what it is, and for a located one, where it shows.
     #[derive(Clone, Copy, Debug, PartialEq)]
@@ -491,5 +569,28 @@ mod tests {
         // Made once, then reused: the cache holds what was made.
         assert_eq!(located, [Some(Fake::CallSiteAt(0)), None, Some(Fake::CallSiteAt(2))]);
         assert_eq!(wire::MAX_INPUT_SPANS | wire::LOCATED, wire::MIXED_SITE);
+    }
+
+    #[test]
+    fn only_plain_decimal_integers_are_made_directly() {
+        let cases = [
+            ("0", Some(0)),
+            ("7", Some(7)),
+            ("1234567890123456789", Some(1_234_567_890_123_456_789)),
+            ("9999999999999999999", Some(9_999_999_999_999_999_999)),
+            ("10000000000000000000", None),
+            ("", None),
+            ("00", None),
+            ("07", None),
+            ("1_000", None),
+            ("1u8", None),
+            ("0x1", None),
+            ("1.5", None),
+            ("-1", None),
+            ("\"1\"", None),
+        ];
+        for (text, expected) in cases {
+            assert_eq!(unsuffixed_integer(text), expected, "{:?}", text);
+        }
     }
 }

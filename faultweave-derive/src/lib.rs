@@ -31,3 +31,16 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
     let core = bridge::Core { derive: faultweave_derive_error, free: faultweave_free, options };
     bridge::derive(input, &core)
 }
+
+#[cfg(test)]
+mod tests {
+    /// The build script compiles the bridge optimised and the derive links it; falling back to
+    /// the module is meant for odd toolchains, not for this one. (`bridge.log` in the build
+    /// script's output directory says why it fell back.) The constant is the build script's
+    /// verdict.
+    #[test]
+    #[allow(clippy::assertions_on_constants)]
+    fn the_bridge_is_the_optimised_crate() {
+        assert!(cfg!(faultweave_bridge_built));
+    }
+}
