@@ -104,20 +104,18 @@ fn compile_core_and_bridge() {
     let costs = CostTable::read(Path::new(COST_TABLE));
     let units = write_unity_files(&sources, &costs, jobs, &here, &out_dir);
     let toolchain = Toolchain::find();
-    // The bridge comes after the units: it is needed no sooner than they are, and the first
-    // unit starts at once, on the script's own token, whoever holds the job server's.
+    // The bridge follows the first unit in its slot (which the grouping leaves lighter by as
+    // much): so the units start at once, and the bridge never waits for a token of its own.
     let mut list = Vec::new();
     let objects = compile_jobs(&toolchain, &units, &out_dir, &mut list);
-    list.push(bridge_job(&out_dir));
-    let outcomes = run_jobs(list, jobs);
-    let (bridge, core) = outcomes.split_last().expect("the bridge's outcome");
-    let objects = match failures(core) {
+    let (core, bridge) = run_jobs(list, jobs, Some(bridge_job(&out_dir)));
+    let objects = match failures(&core) {
         None => objects,
         Some(error) => compile_one_by_one(&toolchain, &sources, &here, jobs, &out_dir, error),
     };
     toolchain.archive(&objects, &out_dir);
     // Without the optimised bridge, the derive compiles the same source as a module of its own.
-    if bridge.is_ok() {
+    if let Some(Ok(())) = bridge {
         cargo("rustc-link-search", &format!("crate={}", out_dir.display()));
         cargo("rustc-cfg", BRIDGE_CFG);
     }
@@ -162,7 +160,7 @@ fn compile_one_by_one(
     }
     let mut list = Vec::new();
     let objects = compile_jobs(toolchain, &files, out_dir, &mut list);
-    match failures(&run_jobs(list, jobs)) {
+    match failures(&run_jobs(list, jobs, None).0) {
         None => objects,
         Some(again) => {
             panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
@@ -344,6 +342,9 @@ fn object_name(index: usize, source: &Path) -> String {
     format!("{}_{}.o", index, stem)
 }
 
+/// What became of a job: `Err(name: diagnostics)` when it failed.
+type Outcome = Result<(), String>;
+
 /// A compile to run as a child process: what it compiles, and the file its diagnostics go to (a
 /// file rather than a pipe, which could fill while an earlier compile is waited for).
 struct Job {
@@ -353,38 +354,90 @@ struct Job {
 }
 
 /// Runs the jobs up to `jobs` at a time, started in the order of the list and waited for in
-/// that order, so a job that must wait for a slot gets the one the first running job frees. All
-/// but one hold a token of cargo's job server while they run, when there is one. Returns, job
-/// for job, `name: diagnostics` for each that failed.
-fn run_jobs(list: Vec<Job>, jobs: usize) -> Vec<Result<(), String>> {
-    let job_server = JobServer::from_env();
-    let mut outcomes = Vec::new();
-    let mut running: Vec<Running> = Vec::new();
+/// that order, so a job that must wait for a slot gets the one the first running job frees;
+/// `next` runs in the first job's slot once that job is done. Returns the outcome of each job of
+/// the list, in order, and of `next`.
+fn run_jobs(
+    list: Vec<Job>,
+    jobs: usize,
+    next: Option<Job>,
+) -> (Vec<Outcome>, Option<Outcome>) {
+    let mut runner = Runner {
+        job_server: JobServer::from_env(),
+        running: Vec::new(),
+        next,
+        outcomes: Vec::new(),
+        next_outcome: None,
+    };
     for job in list {
-        if running.len() >= jobs.max(1) {
-            outcomes.push(running.remove(0).finish(&job_server));
+        while runner.running.len() >= jobs.max(1) {
+            runner.wait_for_oldest();
         }
+        runner.start(job, false);
+    }
+    while !runner.running.is_empty() {
+        runner.wait_for_oldest();
+    }
+    // With no job before it, `next` runs alone.
+    if let Some(job) = runner.next.take() {
+        runner.start(job, true);
+        runner.wait_for_oldest();
+    }
+    (runner.outcomes, runner.next_outcome)
+}
+
+/// The jobs in flight, oldest first, and what has become of the others. All but one hold a
+/// token of cargo's job server while they run, when there is one.
+struct Runner {
+    job_server: Option<JobServer>,
+    running: Vec<Running>,
+    next: Option<Job>,
+    outcomes: Vec<Outcome>,
+    next_outcome: Option<Outcome>,
+}
+
+impl Runner {
+    fn start(&mut self, job: Job, is_next: bool) {
         // One job at a time runs on the token cargo gave this script; the others take one from
         // the job server. So no more are asked for than `jobs` less one, which the server holds
         // in all: a wait for one always ends, however long other crates keep theirs.
         let mut own = true;
-        for other in &running {
+        for other in &self.running {
             own &= !other.own;
         }
-        let token = match &job_server {
+        let token = match &self.job_server {
             Some(server) if !own => server.acquire(),
             _ => None,
         };
-        running.push(Running::start(job, own, token));
+        self.running.push(Running::start(job, is_next, own, token));
     }
-    while !running.is_empty() {
-        outcomes.push(running.remove(0).finish(&job_server));
+
+    /// Waits for the oldest job and files its outcome. The list's first job hands its token
+    /// over to `next`, which so never waits for one: a wait while finished jobs still held theirs
+    /// could last until other crates let go of the rest. Any other job gives its token back.
+    fn wait_for_oldest(&mut self) {
+        let done = self.running.remove(0);
+        let (is_next, own) = (done.is_next, done.own);
+        let (outcome, token) = done.wait();
+        if is_next {
+            self.next_outcome = Some(outcome);
+        } else {
+            self.outcomes.push(outcome);
+            if self.outcomes.len() == 1 {
+                if let Some(job) = self.next.take() {
+                    self.running.push(Running::start(job, true, own, token));
+                    return;
+                }
+            }
+        }
+        if let (Some(server), Some(token)) = (&self.job_server, token) {
+            server.release(token);
+        }
     }
-    outcomes
 }
 
 /// The failures among `outcomes`, one line between two; `None` when all succeeded.
-fn failures(outcomes: &[Result<(), String>]) -> Option<String> {
+fn failures(outcomes: &[Outcome]) -> Option<String> {
     let mut failures = String::new();
     for outcome in outcomes {
         if let Err(problem) = outcome {
@@ -406,23 +459,25 @@ struct Running {
     name: PathBuf,
     log: PathBuf,
     child: Result<Child, String>,
+    /// The job that follows the list's first.
+    is_next: bool,
     /// Runs on the script's own token.
     own: bool,
     token: Option<u8>,
 }
 
 impl Running {
-    fn start(mut job: Job, own: bool, token: Option<u8>) -> Running {
+    fn start(mut job: Job, is_next: bool, own: bool, token: Option<u8>) -> Running {
         job.command.stdin(Stdio::null()).stdout(Stdio::null());
         let child = match fs::File::create(&job.log) {
             Ok(file) => spawn(job.command.stderr(file)),
             Err(error) => Err(format!("cannot write {}: {}", job.log.display(), error)),
         };
-        Running { name: job.name, log: job.log, child, own, token }
+        Running { name: job.name, log: job.log, child, is_next, own, token }
     }
 
-    /// Waits for the job, hands its token back, and returns its diagnostics when it failed.
-    fn finish(self, job_server: &Option<JobServer>) -> Result<(), String> {
+    /// Waits for the job; returns its diagnostics when it failed, and the token it held.
+    fn wait(self) -> (Outcome, Option<u8>) {
         let succeeded = match self.child {
             Ok(mut child) => match child.wait() {
                 Ok(status) => Ok(status.success()),
@@ -430,15 +485,12 @@ impl Running {
             },
             Err(error) => Err(error),
         };
-        if let (Some(server), Some(token)) = (job_server, self.token) {
-            server.release(token);
-        }
         let problem = match succeeded {
-            Ok(true) => return Ok(()),
+            Ok(true) => return (Ok(()), self.token),
             Ok(false) => fs::read_to_string(&self.log).unwrap_or_default(),
             Err(error) => error,
         };
-        Err(format!("{}: {}", self.name.display(), problem))
+        (Err(format!("{}: {}", self.name.display(), problem)), self.token)
     }
 }
 
@@ -695,10 +747,8 @@ fn write_unity_files(
 /// Splits the sources into groups by cost: each source, the costliest first, into the cheapest
 /// group so far. Of the group counts up to `jobs` (and `MAX_UNITS`), takes the smallest whose
 /// costliest group is within 5% of the best, since every extra unit pays the shared part again.
-/// When the groups take every one of the `jobs` slots, the bridge's compile, which starts after
-/// the units, takes its time off one of them: that group starts with the bridge's cost and its
-/// unit comes first, so that the bridge gets its slot when it is done. The same tree, table and
-/// `jobs` always give the same groups.
+/// The bridge's compile follows the first group's in its slot, so that group starts with the
+/// bridge's cost. The same tree, table and `jobs` always give the same groups.
 fn groups(sources: &[PathBuf], costs: &CostTable, jobs: usize) -> Split {
     let mut own = Vec::new();
     for source in sources {
@@ -709,24 +759,22 @@ fn groups(sources: &[PathBuf], costs: &CostTable, jobs: usize) -> Split {
     let max = jobs.min(MAX_UNITS).min(sources.len());
     let mut longest = Vec::new();
     for count in 1..=max {
-        longest.push(split(&order, &own, costs, count, count == jobs).longest());
+        longest.push(split(&order, &own, costs, count).longest());
     }
     let best = smallest(&longest);
     let mut count = 1;
     while longest[count - 1] * 100 > best * 105 {
         count += 1;
     }
-    split(&order, &own, costs, count, count == jobs)
+    split(&order, &own, costs, count)
 }
 
-/// Sources spread over groups: the group of each source, the cost of each group (its slot's,
-/// for the one sharing a slot with the bridge), how many sources each holds, and which group
-/// shares the bridge's slot.
+/// Sources spread over groups: the group of each source, the cost of each group's slot, and how
+/// many sources each holds.
 struct Split {
     group_of: Vec<usize>,
     cost: Vec<usize>,
     size: Vec<usize>,
-    with_bridge: Option<usize>,
 }
 
 impl Split {
@@ -740,26 +788,13 @@ impl Split {
 }
 
 /// Puts each source, in `order`, into the cheapest of `count` groups so far (the first of equally
-/// cheap ones), each group starting at the shared part's cost, and the last also at the bridge's
-/// when `with_bridge`. No other group stays empty: there are no more groups than sources, and a
-/// source costs at least 1, so an untouched group is always the cheapest.
-fn split(
-    order: &[usize],
-    own: &[usize],
-    costs: &CostTable,
-    count: usize,
-    with_bridge: bool,
-) -> Split {
-    let mut split = Split {
-        group_of: vec![0; own.len()],
-        cost: vec![costs.base; count],
-        size: vec![0; count],
-        with_bridge: None,
-    };
-    if with_bridge {
-        split.cost[count - 1] += costs.bridge;
-        split.with_bridge = Some(count - 1);
-    }
+/// cheap ones), each group starting at the shared part's cost, the first also at the bridge's.
+/// No other group stays empty: there are no more groups than sources, and a source costs at
+/// least 1, so an untouched group is always the cheapest.
+fn split(order: &[usize], own: &[usize], costs: &CostTable, count: usize) -> Split {
+    let mut split =
+        Split { group_of: vec![0; own.len()], cost: vec![costs.base; count], size: vec![0; count] };
+    split.cost[0] += costs.bridge;
     for &source in order {
         let cheapest = cheapest(&split.cost);
         split.cost[cheapest] += own[source];
@@ -769,15 +804,12 @@ fn split(
     split
 }
 
-/// The order the groups' units compile in: the group that shares the bridge's slot first, then
+/// The order the groups' units compile in: the first group, whose slot the bridge shares, then
 /// the others costliest first (equal ones in their order).
 fn unit_order(split: &Split) -> Vec<usize> {
-    let mut order = Vec::new();
-    if let Some(group) = split.with_bridge {
-        order.push(group);
-    }
+    let mut order = vec![0];
     for group in costliest_first(&split.cost) {
-        if Some(group) != split.with_bridge {
+        if group != 0 {
             order.push(group);
         }
     }
