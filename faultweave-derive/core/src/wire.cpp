@@ -124,9 +124,10 @@ TokenTree close_group(OpenGroup group) {
 // vector's range insert is a generic loop in every caller.
 using Out = Text;
 
-void put_u8(Out& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+// Inline, as the optimisation level the derive is built at inlines only what is declared so.
+inline void put_u8(Out& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
 
-void put_u32(Out& out, uint32_t v) {
+inline void put_u32(Out& out, uint32_t v) {
     const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
                            static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
     out.append(std::string_view(bytes, 4));

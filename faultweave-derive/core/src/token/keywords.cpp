@@ -46,19 +46,38 @@ consteval SortedRows sort_rows() {
 
 constexpr SortedRows kSortedRows = sort_rows();
 
-// Binary search: the derive asks this of most identifiers it prints or checks.
-const KeywordRow* find_keyword_row(std::string_view text) {
-    size_t low = 0;
-    size_t high = kRowCount;
-    while (low < high) {
-        const size_t mid = low + (high - low) / 2;
-        const int order = kSortedRows.rows[mid].text.compare(text);
-        if (order == 0) return &kSortedRows.rows[mid];
-        if (order < 0) {
-            low = mid + 1;
-        } else {
-            high = mid;
+// Where the rows of each first byte begin in the sorted table (they lie together), and where
+// they end: the start of the next byte's.
+struct FirstByteIndex {
+    unsigned char start[257];
+};
+
+consteval FirstByteIndex index_first_bytes() {
+    FirstByteIndex index{};
+    size_t row = 0;
+    for (size_t byte = 0; byte < 256; ++byte) {
+        while (row < kRowCount &&
+               static_cast<unsigned char>(kSortedRows.rows[row].text[0]) < byte) {
+            ++row;
         }
+        index.start[byte] = static_cast<unsigned char>(row);
+    }
+    index.start[256] = static_cast<unsigned char>(kRowCount);
+    return index;
+}
+
+static_assert(kRowCount < 256, "row indexes fit a byte");
+constexpr FirstByteIndex kFirstByteIndex = index_first_bytes();
+
+// The derive asks this of most identifiers it prints or checks, and most are no keyword: the
+// rows of the text's first byte are a handful at most, and a length that differs settles a row
+// without reading its text.
+const KeywordRow* find_keyword_row(std::string_view text) {
+    if (text.empty()) return nullptr;
+    const auto first = static_cast<unsigned char>(text[0]);
+    for (size_t i = kFirstByteIndex.start[first]; i < kFirstByteIndex.start[first + 1]; ++i) {
+        const KeywordRow& row = kSortedRows.rows[i];
+        if (row.text == text) return &row;
     }
     return nullptr;
 }

@@ -99,6 +99,11 @@ char32_t decode_utf8(std::string_view text, size_t pos, size_t* len) {
 LexResult<Ok> check_utf8(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
+        // Token text is nearly all ASCII, which needs no decoding.
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         size_t len = 0;
         if (decode_utf8(text, pos, &len) == kInvalidCodePoint) {
             return LexFailure{pos, pos + 1, diag::invalid_utf8};
