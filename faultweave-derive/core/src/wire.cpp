@@ -6,7 +6,9 @@
 // punct prints joint to what follows it (no space), and the lexer makes a punct joint only when
 // another punctuation character follows at once; so a joint punct goes into text only before a
 // punct of the same run (and a `'` only as a lifetime, before an identifier), and everything the
-// text cannot say (an invisible group, a negative literal, a span of its own) is a record.
+// text cannot say (an invisible group, a negative literal, a span of its own) is a record. The
+// compiler's lexer takes a run's text a byte and a token at a time, whitespace included, so the
+// runs carry a space only where two trees would otherwise lex as other tokens.
 #include "wire.h"
 
 #include <cstring>      // memcpy
@@ -278,9 +280,48 @@ void write_records(const TokenStream& stream, Out& out) {
     for (const TokenTree& tree : stream) write_record(tree, out, true, write_records);
 }
 
-// Consecutive text trees become one text record, printed by the canonical printer's rules
-// (one space between trees but after a joint punct), unless the run is short and has records
-// around it; the others are records.
+// Whether text must put a space between the trees `a` and `b` for them to lex back as
+// themselves. Delimiters join nothing, and a joint punct is followed by the punct it joins. An
+// alone punct keeps its space before a punct, which would make it joint, and a `#` keeps it
+// everywhere but before a group (the 2024 edition reserves `#"` and `#'`). Identifiers and
+// literals run into each other (`implstd`, `1as`, `r"x"`), a literal runs into a `.` (`0.`
+// lexes as a float), and `#` or `'` after either would begin other tokens (`r#x`, reserved
+// prefixes, `a'b`).
+bool needs_space(const TokenTree& a, const TokenTree& b) {
+    if (a.is_group() || b.is_group()) return false;
+    if (a.is_punct()) {
+        if (a.spacing == Spacing::Joint) return false;
+        return b.is_punct() || a.ch == '#';
+    }
+    if (!b.is_punct()) return true;
+    return b.ch == '#' || b.ch == '\'' || (a.is_literal() && b.ch == '.');
+}
+
+void append_compact(const TokenStream& stream, size_t begin, size_t end, Out& out);
+
+// A tree of a text run, with no more spaces than lexing needs. Text runs hold no invisible
+// group.
+void append_compact(const TokenTree& tree, Out& out) {
+    switch (tree.kind) {
+        case TokenTree::Kind::Ident:
+        case TokenTree::Kind::Literal: out += tree.text; return;
+        case TokenTree::Kind::Punct: out += tree.ch; return;
+        case TokenTree::Kind::Group: break;
+    }
+    out += open_char(tree.delimiter);
+    append_compact(tree.content(), 0, tree.content().size(), out);
+    out += close_char(tree.delimiter);
+}
+
+void append_compact(const TokenStream& stream, size_t begin, size_t end, Out& out) {
+    for (size_t i = begin; i < end; ++i) {
+        if (i > begin && needs_space(stream[i - 1], stream[i])) out += ' ';
+        append_compact(stream[i], out);
+    }
+}
+
+// Consecutive text trees become one text record, printed compactly (`append_compact`), unless
+// the run is short and has records around it; the others are records.
 class AnswerWriter {
 public:
     AnswerWriter(const TokenStream& answer, size_t short_run, Out& out)
@@ -322,11 +363,7 @@ private:
         put_u8(out_, kText);
         const size_t length_at = out_.size();
         put_u32(out_, 0);
-        for (size_t i = begin; i < end; ++i) {
-            const TokenTree& before = stream[i - (i > begin)];
-            if (i > begin && !(before.is_punct() && before.spacing == Spacing::Joint)) out_ += ' ';
-            append_text(stream[i], out_);
-        }
+        append_compact(stream, begin, end, out_);
         const size_t length = out_.size() - length_at - 4;
         if (length > UINT32_MAX) internal_error("internal error: token text too long");
         for (int i = 0; i < 4; ++i) out_[length_at + i] = static_cast<char>(length >> (8 * i));

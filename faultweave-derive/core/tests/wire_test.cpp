@@ -241,19 +241,19 @@ TEST(Answer, CallSiteTreesGoAsTextTheRestAsRecords) {
         {"generated code is one run, groups included",
          TokenStream().ident("impl").punct("::").ident("x").parens(
              TokenStream().punct("&").lifetime("a")),
-         "\"impl :: x ( & 'a )\""},
+         "\"impl::x(& 'a)\""},
         {"a user span splits the run", TokenStream().ident("fn").ident("f", user).parens({}),
          "\"fn\" ident@7`f` \"()\""},
         {"a group holding a user span is a record around its runs",
          TokenStream().braces(inner).punct(";"),
-         "open1@call \"a ,\" ident@7`b` close \";\""},
+         "open1@call \"a,\" ident@7`b` close \";\""},
         {"a group with a span of its own", TokenStream().brackets(TokenStream().ident("a"), user),
          "open2@7 \"a\" close"},
         {"an invisible group", TokenStream().group(Delimiter::None, TokenStream().ident("T")),
          "open3@call \"T\" close"},
         {"the lifetime of a user-spanned name",
          TokenStream().ident("for").punct("<").push(joint('\'')).ident("a", user).punct(">"),
-         "\"for <\" punct@call'+ ident@7`a` \">\""},
+         "\"for<\" punct@call'+ ident@7`a` \">\""},
         {"a joint punct before a group, an identifier or a literal",
          TokenStream().push(joint('#')).brackets({}).push(joint('-')).ident("x").push(joint('-'))
              .literal("1"),
@@ -263,7 +263,7 @@ TEST(Answer, CallSiteTreesGoAsTextTheRestAsRecords) {
          "open0@call \"a\" punct@call:+ close"},
         {"joint slashes would open a comment",
          TokenStream().push(joint('/')).push(joint('/')).punct("*").ident("x"),
-         "punct@call/+ punct@call/+ \"* x\""},
+         "punct@call/+ punct@call/+ \"*x\""},
         {"a joint punct before a lifetime", TokenStream().push(joint('&')).lifetime("a"),
          "punct@call&+ \"'a\""},
         {"a lone apostrophe, a raw lifetime",
@@ -284,6 +284,36 @@ TEST(Answer, CallSiteTreesGoAsTextTheRestAsRecords) {
     }
 }
 
+// A text run is lexed a byte and a token at a time, so it holds a space only where two trees
+// would otherwise lex as other tokens; each run must still read back as the trees it prints.
+TEST(Answer, TextRunsSpaceOnlyWhereTreesWouldJoin) {
+    const struct {
+        TokenStream stream;
+        std::string_view text;
+    } cases[] = {
+        {TokenStream().ident("a").ident("b").literal("1").ident("as").literal("\"x\""),
+         "a b 1 as \"x\""},
+        {TokenStream().punct("=").punct(">").punct("=>").ident("x"), "= > =>x"},
+        {TokenStream().ident("x").punct(".").literal("0").punct(".").literal("1"), "x.0 .1"},
+        {TokenStream().literal("1").punct("..").literal("2"), "1 ..2"},
+        {TokenStream().ident("r").punct("#").ident("x"), "r # x"},
+        {TokenStream().punct("#").literal("\"x\"").punct("#").brackets({}), "# \"x\" #[]"},
+        {TokenStream().ident("impl").lifetime("a").punct(",").lifetime("b"), "impl 'a, 'b"},
+        {TokenStream().parens({}).ident("x").brackets(TokenStream().literal("1")).punct(";"),
+         "()x[1];"},
+        {TokenStream().ident("f").punct("!").parens(TokenStream().punct("&").ident("self")),
+         "f!(&self)"},
+        {TokenStream().punct("-").literal("1").punct("/").punct("*"), "-1/ *"},
+    };
+    for (const auto& c : cases) {
+        const Bytes answer = bytes_of(encode_answer(c.stream, 0));
+        EXPECT_EQ(records(answer), "\"" + std::string(c.text) + "\"");
+        EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false),
+                  dump(c.stream, false))
+            << c.text;
+    }
+}
+
 // Between records, a short run of text is cheaper for the bridge as records; a stream that is text
 // alone, and a long run, stay text.
 TEST(Answer, ShortRunsBetweenRecordsAreRecords) {
@@ -295,7 +325,7 @@ TEST(Answer, ShortRunsBetweenRecordsAreRecords) {
     } cases[] = {
         {"a short run after a record", TokenStream().ident("x", user).punct(".").ident("y"),
          "ident@7`x` punct@call. ident@call`y`"},
-        {"a short stream of text alone", TokenStream().punct(".").ident("y"), "\". y\""},
+        {"a short stream of text alone", TokenStream().punct(".").ident("y"), "\".y\""},
         {"a group in a short run, its content too",
          TokenStream().ident("f", user).parens(TokenStream().ident("a")),
          "ident@7`f` open0@call ident@call`a` close"},
@@ -305,7 +335,7 @@ TEST(Answer, ShortRunsBetweenRecordsAreRecords) {
         {"a long run stays text",
          TokenStream().ident("x", user).punct(".").ident("a").punct(".").ident("b").punct(".")
              .ident("c"),
-         "ident@7`x` \". a . b . c\""},
+         "ident@7`x` \".a.b.c\""},
         {"a group's short content between records",
          TokenStream().braces(TokenStream().ident("a", user).punct(";")),
          "open1@call ident@7`a` punct@call; close"},

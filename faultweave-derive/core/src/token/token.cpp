@@ -12,8 +12,6 @@
 namespace fw {
 
 FW_DEFINE_SHARED_FREE(TokenStream);
-namespace token_print {
-namespace {
 
 char open_char(Delimiter d) {
     switch (d) {
@@ -34,6 +32,9 @@ char close_char(Delimiter d) {
     }
     return '\0';
 }
+
+namespace token_print {
+namespace {
 
 void print_stream(const TokenStream& stream, Text& out);
 

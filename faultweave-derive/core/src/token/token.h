@@ -245,6 +245,10 @@ private:
     TextBlock block_;
 };
 
+// The characters of a delimiter (`(` and `)`, ...); '\0' for an invisible group's.
+char open_char(Delimiter d);
+char close_char(Delimiter d);
+
 // Printing one tree on its own, by the same rules.
 Text to_string(const TokenTree& tree);
 // The same text, appended to `out`.
