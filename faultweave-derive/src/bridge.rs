@@ -64,7 +64,13 @@ pub struct Core {
 pub const OPTION_PROVIDE: u32 = 1;
 
 /// The derive's expansion of `input`, or a panic naming what went wrong inside the core.
-pub fn derive(input: TokenStream, core: &Core) -> TokenStream {
+///
+/// # Safety
+///
+/// `core.derive` and `core.free` must be the core's `faultweave_derive_error` and
+/// `faultweave_free`, or functions that keep the same contract: this calls them as the core
+/// documents them and trusts the buffer `derive` writes.
+pub unsafe fn derive(input: TokenStream, core: &Core) -> TokenStream {
     let mut encoder = Encoder::default();
     encoder.stream(input);
     let answer = CoreAnswer::call(core, &encoder.bytes);

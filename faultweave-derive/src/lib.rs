@@ -29,7 +29,8 @@ extern "C" {
 pub fn derive_error(input: TokenStream) -> TokenStream {
     let options = if cfg!(faultweave_nightly) { bridge::OPTION_PROVIDE } else { 0 };
     let core = bridge::Core { derive: faultweave_derive_error, free: faultweave_free, options };
-    bridge::derive(input, &core)
+    // SAFETY: the two functions are the core's own, linked into this crate by the build script.
+    unsafe { bridge::derive(input, &core) }
 }
 
 #[cfg(test)]
