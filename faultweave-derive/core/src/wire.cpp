@@ -300,7 +300,8 @@ bool needs_space(const TokenTree& a, const TokenTree& b) {
 void append_compact(const TokenStream& stream, size_t begin, size_t end, Out& out);
 
 // A tree of a text run, with no more spaces than lexing needs. Text runs hold no invisible
-// group.
+// group. The leaves are printed here rather than by `append_text`, whose call per leaf cost the
+// macro about 3 k instructions per derive.
 void append_compact(const TokenTree& tree, Out& out) {
     switch (tree.kind) {
         case TokenTree::Kind::Ident:
