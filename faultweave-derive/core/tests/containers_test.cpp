@@ -99,6 +99,53 @@ TEST(List, CopiesAndMovesOwnTheirElements) {
     EXPECT_EQ(List<uint8_t>(raw, raw + 3), (List<uint8_t>{1, 2, 3}));
 }
 
+// Counts the objects of Handle alive and the moves made, in a tally the test owns.
+struct Tally {
+    int live = 0;
+    int moves = 0;
+};
+
+class Handle {
+public:
+    Handle(Tally* tally, int value) : tally_(tally), value_(value) { ++tally_->live; }
+    Handle(const Handle& other) : tally_(other.tally_), value_(other.value_) { ++tally_->live; }
+    Handle(Handle&& other) noexcept : tally_(other.tally_), value_(other.value_) {
+        ++tally_->live;
+        ++tally_->moves;
+    }
+    Handle& operator=(const Handle&) = default;
+    ~Handle() { --tally_->live; }
+    int value() const { return value_; }
+
+private:
+    Tally* tally_;
+    int value_;
+};
+
+}  // namespace
+
+template <>
+inline constexpr bool kMovesAsBytes<Handle> = true;
+
+namespace {
+
+TEST(List, ElementsThatMoveAsBytesAreNeitherMovedNorLostWhenTheListGrows) {
+    Tally tally;
+    {
+        List<Handle> list;
+        for (int i = 0; i < 100; ++i) list.emplace_back(&tally, i);  // grows several times
+        List<Handle> more;
+        for (int i = 100; i < 150; ++i) more.emplace_back(&tally, i);
+        list.append(std::move(more));
+        EXPECT_TRUE(more.empty());  // NOLINT: what was moved out is gone from the source
+        ASSERT_EQ(list.size(), 150u);
+        for (int i = 0; i < 150; ++i) EXPECT_EQ(list[i].value(), i);
+        EXPECT_EQ(tally.live, 150);
+        EXPECT_EQ(tally.moves, 0);
+    }
+    EXPECT_EQ(tally.live, 0);  // each destroyed once, in its last storage
+}
+
 TEST(List, CheckedAccessPastTheEndIsAnInternalError) {
     const List<int> list = {1, 2};
     EXPECT_EQ(list.at(1), 2);

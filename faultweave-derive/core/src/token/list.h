@@ -7,10 +7,18 @@
 #include <cstring>           // memcpy, for elements that are plain bytes
 #include <initializer_list>  // the list constructor
 #include <new>               // placement new, operator new
-#include <type_traits>       // is_trivially_copyable_v
+#include <type_traits>       // is_trivially_copyable_v, the default of kMovesAsBytes
 #include <utility>           // std::move, std::forward
 
 namespace fw {
+
+// Whether a T may move to new storage as its bytes, the old object then forgotten instead of
+// destroyed. True of plain bytes; a type whose members are all plain values and handles (owning
+// pointers to storage elsewhere, never into the object itself) opts in with a specialization
+// declared right after it, before any list of it grows. Growing a list of such records then costs
+// one copy of bytes instead of a move and a destruction per element.
+template <class T>
+inline constexpr bool kMovesAsBytes = std::is_trivially_copyable_v<T>;
 
 // Ends a checked access past a list's end (an internal error).
 [[noreturn]] void list_index_out_of_range();
@@ -124,7 +132,15 @@ public:
             *this = std::move(other);
             return;
         }
-        reserve(size_ + other.size_);
+        grow_for(other.size_);
+        if constexpr (kMovesAsBytes<T>) {
+            if (other.size_ > 0) {
+                std::memcpy(static_cast<void*>(data_ + size_), other.data_, other.size_ * sizeof(T));
+            }
+            size_ += other.size_;
+            other.size_ = 0;  // moved as bytes: forgotten there, not destroyed
+            return;
+        }
         for (T& item : other) {
             new (data_ + size_) T(std::move(item));
             ++size_;
@@ -147,7 +163,7 @@ public:
     // Shrinks to `size`, or grows with copies of `fill`.
     void resize(size_t size, const T& fill = T()) {
         while (size_ > size) pop_back();
-        reserve(size);
+        if (size > size_) grow_for(size - size_);
         while (size_ < size) push_unchecked(fill);
     }
 
@@ -210,6 +226,13 @@ private:
         ++size_;
         return *item;
     }
+    // Makes room for `count` more elements, at least doubling, so that a run of appends costs
+    // amortised constant time per element.
+    void grow_for(size_t count) {
+        if (size_ + count <= capacity_) return;
+        const size_t doubled = capacity_ * 2;
+        relocate(size_ + count > doubled ? size_ + count : doubled);
+    }
     void relocate(size_t capacity) {
         T* fresh = allocate(capacity);
         move_into(fresh);
@@ -218,7 +241,7 @@ private:
     // Moves the elements into `fresh` and makes it the storage.
     void move_into(T* fresh) noexcept {
         static_assert(noexcept(T(std::move(*data_))), "list elements must move without throwing");
-        if constexpr (std::is_trivially_copyable_v<T>) {
+        if constexpr (kMovesAsBytes<T>) {
             if (size_ > 0) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
         } else {
             for (size_t i = 0; i < size_; ++i) {

@@ -166,6 +166,9 @@ struct TokenTree {
 static_assert(sizeof(TokenTree) == 4 + 3 * sizeof(Span) + sizeof(std::string_view) +
                                        2 * sizeof(void*),
               "a token record holds no more than its fields");
+// Its text block and group content are handles, its other fields plain values.
+template <>
+inline constexpr bool kMovesAsBytes<TokenTree> = true;
 
 // An ordered sequence of token trees. Copying copies the top-level records; group contents are
 // shared immutable storage, so copies stay cheap however deep the nesting.
