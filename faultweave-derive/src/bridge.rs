@@ -71,7 +71,7 @@ pub const OPTION_PROVIDE: u32 = 1;
 /// `faultweave_free`, or functions that keep the same contract: this calls them as the core
 /// documents them and trusts the buffer `derive` writes.
 pub unsafe fn derive(input: TokenStream, core: &Core) -> TokenStream {
-    let mut encoder = Encoder::default();
+    let mut encoder = Encoder::new();
     encoder.stream(input);
     let answer = CoreAnswer::call(core, &encoder.bytes);
     match answer.status {
@@ -131,24 +131,33 @@ impl Drop for CoreAnswer<'_> {
     }
 }
 
-#[derive(Default)]
 struct Encoder {
     bytes: Vec<u8>,
     spans: Vec<Span>,
-    /// The input's literals, in the order of their spans.
-    literals: Vec<InputLiteral>,
+    /// By span index, as long as `spans`: the input's idents and literals, kept so that an
+    /// answer repeating one at its span, or located there, can use it again: an ident made anew
+    /// is interned again, a literal lexed again by the compiler.
+    leaves: Vec<InputLeaf>,
 }
 
-/// An input literal, kept so that an answer repeating it at its own span can use it again
-/// instead of having the compiler lex its text once more.
-struct InputLiteral {
-    span: u32,
-    /// Where its text lies in the encoded input.
-    text: std::ops::Range<usize>,
-    literal: Literal,
+enum InputLeaf {
+    /// A group's spans, and a punct's.
+    Other,
+    /// The range is where its text lies in the encoded input.
+    Ident(Ident, std::ops::Range<usize>),
+    Literal(Literal, std::ops::Range<usize>),
 }
 
 impl Encoder {
+    fn new() -> Encoder {
+        // Room for most derive inputs, so that the buffers do not regrow as they fill.
+        Encoder {
+            bytes: Vec::with_capacity(2048),
+            spans: Vec::with_capacity(128),
+            leaves: Vec::with_capacity(128),
+        }
+    }
+
     fn stream(&mut self, stream: TokenStream) {
         for tree in stream {
             match tree {
@@ -169,7 +178,8 @@ impl Encoder {
                 TokenTree::Ident(ident) => {
                     self.bytes.push(wire::IDENT);
                     self.span(ident.span());
-                    self.display(&ident);
+                    let text = self.display(&ident);
+                    *self.leaves.last_mut().expect("the ident's span") = InputLeaf::Ident(ident, text);
                 }
                 TokenTree::Punct(punct) => {
                     self.bytes.push(wire::PUNCT);
@@ -183,23 +193,42 @@ impl Encoder {
                 }
                 TokenTree::Literal(literal) => {
                     self.bytes.push(wire::LITERAL);
-                    let span = self.span(literal.span());
+                    self.span(literal.span());
                     let text = self.display(&literal);
-                    self.literals.push(InputLiteral { span, text, literal });
+                    *self.leaves.last_mut().expect("the literal's span") =
+                        InputLeaf::Literal(literal, text);
                 }
             }
         }
     }
 
-    /// Writes the index `span` gets in the table, and returns it.
-    fn span(&mut self, span: Span) -> u32 {
+    /// Writes the index `span` gets in the table.
+    fn span(&mut self, span: Span) {
         let index = self.spans.len();
         if index >= wire::MAX_INPUT_SPANS as usize {
             panic!("faultweave: too many tokens in one derive input");
         }
         self.spans.push(span);
+        self.leaves.push(InputLeaf::Other);
         self.u32(index as u32);
-        index as u32
+    }
+
+    /// The input leaf at the index that span value `span` names, when its text is `text`: none
+    /// for a reserved site or an index past the table.
+    fn leaf(&self, span: u32, text: &str) -> Option<&InputLeaf> {
+        let index = (span & !wire::LOCATED) as usize;
+        if span >= wire::MIXED_SITE || index >= self.leaves.len() {
+            return None;
+        }
+        let leaf = &self.leaves[index];
+        match leaf {
+            InputLeaf::Ident(_, written) | InputLeaf::Literal(_, written)
+                if &self.bytes[written.clone()] == text.as_bytes() =>
+            {
+                Some(leaf)
+            }
+            _ => None,
+        }
     }
 
     /// A token's text, formatted straight into the buffer behind its length: no string per token.
@@ -235,69 +264,58 @@ struct Decoder<'a> {
     /// The located spans made so far, by input span: each is a call into the compiler, and the
     /// derive's bindings and `self` repeat the same few.
     located: Vec<Option<Span>>,
+    /// The streams still open keep what they hold so far on two stacks, innermost on top, so
+    /// that no group needs buffers of its own. `trees`: the single trees not joined yet.
+    trees: Vec<TokenTree>,
+    /// Joined already, in order: runs of single trees (one call each) and lexed text.
+    pieces: Vec<TokenStream>,
 }
 
 /// A group whose closing record has not been read yet.
 struct OpenGroup {
     delimiter: Delimiter,
     span: Span,
-    content: Builder,
+    content: Level,
 }
 
-/// The trees of one stream as they are decoded: single trees, and streams lexed in one piece,
-/// joined by one call each.
-#[derive(Default)]
-struct Builder {
-    streams: Vec<TokenStream>,
-    trees: Vec<TokenTree>,
-}
-
-impl Builder {
-    fn push_tree(&mut self, tree: TokenTree) {
-        self.trees.push(tree);
-    }
-
-    fn push_stream(&mut self, stream: TokenStream) {
-        if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.streams.push(trees.into_iter().collect());
-        }
-        self.streams.push(stream);
-    }
-
-    fn finish(mut self) -> TokenStream {
-        if self.streams.is_empty() {
-            return self.trees.into_iter().collect();
-        }
-        if !self.trees.is_empty() {
-            self.streams.push(self.trees.into_iter().collect());
-        }
-        if self.streams.len() == 1 {
-            return self.streams.pop().expect("one stream");
-        }
-        self.streams.into_iter().collect()
-    }
+/// Where a stream still open begins on the decoder's two stacks.
+#[derive(Clone, Copy)]
+struct Level {
+    trees: usize,
+    pieces: usize,
 }
 
 impl<'a> Decoder<'a> {
     fn new(bytes: &'a [u8], input: &'a Encoder) -> Decoder<'a> {
         let spans: &'a [Span] = &input.spans;
-        Decoder { bytes, pos: 0, input, spans, located: vec![None; spans.len()] }
+        Decoder {
+            bytes,
+            pos: 0,
+            input,
+            spans,
+            located: vec![None; spans.len()],
+            trees: Vec::with_capacity(64),
+            pieces: Vec::with_capacity(16),
+        }
     }
 
     fn stream(mut self) -> TokenStream {
-        let mut open: Vec<OpenGroup> = Vec::new();
-        let mut top = Builder::default();
+        let mut open: Vec<OpenGroup> = Vec::with_capacity(16);
+        let top = self.level();
         while self.pos < self.bytes.len() {
             let tag = self.u8();
+            let level = match open.last() {
+                Some(group) => group.content,
+                None => top,
+            };
             let tree = match tag {
                 wire::TEXT => {
                     let text = self.text();
                     let Ok(stream) = text.parse::<TokenStream>() else {
                         self.malformed(&format!("text that does not lex: {}", text))
                     };
-                    let into = open.last_mut().map_or(&mut top, |group| &mut group.content);
-                    into.push_stream(stream);
+                    self.join_trees(level);
+                    self.pieces.push(stream);
                     continue;
                 }
                 wire::GROUP_OPEN => {
@@ -309,24 +327,22 @@ impl<'a> Decoder<'a> {
                         other => self.malformed(&format!("delimiter {}", other)),
                     };
                     let span = self.span();
-                    open.push(OpenGroup { delimiter, span, content: Builder::default() });
+                    open.push(OpenGroup { delimiter, span, content: self.level() });
                     continue;
                 }
                 wire::GROUP_CLOSE => {
                     let Some(done) = open.pop() else {
                         self.malformed("group close without a group")
                     };
-                    let mut group = Group::new(done.delimiter, done.content.finish());
+                    let content = self.finish(done.content);
+                    let mut group = Group::new(done.delimiter, content);
                     group.set_span(done.span);
                     TokenTree::Group(group)
                 }
                 wire::IDENT => {
-                    let span = self.span();
+                    let span = self.u32();
                     let text = self.text();
-                    TokenTree::Ident(match text.strip_prefix("r#") {
-                        Some(raw) => Ident::new_raw(raw, span),
-                        None => Ident::new(text, span),
-                    })
+                    TokenTree::Ident(self.ident(span, text))
                 }
                 wire::PUNCT => {
                     let span = self.span();
@@ -342,20 +358,80 @@ impl<'a> Decoder<'a> {
                 }
                 other => self.malformed(&format!("tag {}", other)),
             };
-            open.last_mut().map_or(&mut top, |group| &mut group.content).push_tree(tree);
+            self.trees.push(tree);
         }
         if !open.is_empty() {
             self.malformed("unclosed group");
         }
-        top.finish()
+        self.finish(top)
+    }
+
+    /// Where a stream opened now begins.
+    fn level(&self) -> Level {
+        Level { trees: self.trees.len(), pieces: self.pieces.len() }
+    }
+
+    /// Joins the trees of the stream that begins at `level`, read since its last piece, onto
+    /// that piece, in place, or into its first piece.
+    fn join_trees(&mut self, level: Level) {
+        if self.trees.len() == level.trees {
+            return;
+        }
+        let trees = self.trees.drain(level.trees..);
+        if self.pieces.len() > level.pieces {
+            self.pieces.last_mut().expect("a piece").extend(trees);
+        } else {
+            self.pieces.push(trees.collect());
+        }
+    }
+
+    /// The stream that begins at `level`, taken off the stacks. Its later pieces are appended to
+    /// its first, which the compiler extends in place rather than copying it into a new stream.
+    fn finish(&mut self, level: Level) -> TokenStream {
+        if self.pieces.len() == level.pieces {
+            return self.trees.drain(level.trees..).collect();
+        }
+        self.join_trees(level);
+        if self.pieces.len() == level.pieces + 1 {
+            return self.pieces.pop().expect("one piece");
+        }
+        let mut pieces = self.pieces.drain(level.pieces..);
+        let mut stream = pieces.next().expect("a first piece");
+        stream.extend(pieces);
+        stream
+    }
+
+    /// An ident record's ident: the input's own where the record repeats an input ident at its
+    /// span or located there, else made anew.
+    fn ident(&mut self, span: u32, text: &str) -> Ident {
+        let input: &'a Encoder = self.input;
+        if let Some(InputLeaf::Ident(ident, _)) = input.leaf(span, text) {
+            return self.reuse(ident, span, Ident::set_span);
+        }
+        let span = self.resolve(span);
+        match text.strip_prefix("r#") {
+            Some(raw) => Ident::new_raw(raw, span),
+            None => Ident::new(text, span),
+        }
+    }
+
+    /// A copy of an input leaf for a record at span value `span`: moved to the located span it
+    /// names, if it names one.
+    fn reuse<T: Clone>(&mut self, leaf: &T, span: u32, set_span: fn(&mut T, Span)) -> T {
+        let mut leaf = leaf.clone();
+        if span & wire::LOCATED != 0 {
+            set_span(&mut leaf, self.resolve(span));
+        }
+        leaf
     }
 
     /// A literal record's literal: the input's own where the record repeats an input literal at
-    /// its span, an unsuffixed decimal integer (a tuple field's index) made directly, anything
-    /// else lexed by the compiler. Only the last is a call into the compiler.
+    /// its span or located there, an unsuffixed decimal integer (a tuple field's index) made
+    /// directly, anything else lexed by the compiler. Only the last is a call into the compiler.
     fn literal(&mut self, span: u32, text: &str) -> Literal {
-        if let Some(literal) = self.input_literal(span, text) {
-            return literal;
+        let input: &'a Encoder = self.input;
+        if let Some(InputLeaf::Literal(literal, _)) = input.leaf(span, text) {
+            return self.reuse(literal, span, Literal::set_span);
         }
         let mut literal = match unsuffixed_integer(text) {
             Some(value) => Literal::u64_unsuffixed(value),
@@ -366,30 +442,6 @@ impl<'a> Decoder<'a> {
         };
         literal.set_span(self.resolve(span));
         literal
-    }
-
-    /// The input literal at input span `span`, when its text is `text`. A located span or a
-    /// reserved site is above every input index, so it finds none.
-    fn input_literal(&self, span: u32, text: &str) -> Option<Literal> {
-        let literals = &self.input.literals;
-        // The first literal whose span is not below `span`.
-        let (mut low, mut high) = (0, literals.len());
-        while low < high {
-            let middle = low + (high - low) / 2;
-            if literals[middle].span < span {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        if low == literals.len() || literals[low].span != span {
-            return None;
-        }
-        let found = &literals[low];
-        if &self.input.bytes[found.text.clone()] != text.as_bytes() {
-            return None;
-        }
-        Some(found.literal.clone())
     }
 
     fn punct(&mut self) -> (char, Spacing) {
