@@ -182,6 +182,14 @@ LexResult<Ok> check_plain(std::string_view text, size_t pos, size_t len, char32_
     return Ok{};
 }
 
+// A byte that stands for itself and that check_plain accepts in any case: ASCII, not a backslash,
+// not NUL, and none of what a character or byte literal must escape.
+bool is_plain_ascii(char byte, QuoteForm form) {
+    const auto b = static_cast<unsigned char>(byte);
+    if (b >= 0x80 || b == '\\' || b == 0) return false;
+    return !is_single(form) || (b != '\'' && b != '\n' && b != '\r' && b != '\t');
+}
+
 }  // namespace
 }  // namespace escapes
 
@@ -202,6 +210,14 @@ LexResult<size_t> unescape(std::string_view text, size_t begin, size_t end, Quot
             } else {
                 escapes::append_utf8(value, read.value);
             }
+        } else if (escapes::is_plain_ascii(text[pos], form)) {
+            // Most of a literal is plain ASCII: copied a run at a time.
+            size_t run = pos + 1;
+            while (run < end && escapes::is_plain_ascii(text[run], form)) ++run;
+            if (value != nullptr) value->append(text.substr(pos, run - pos));
+            units += run - pos;
+            pos = run;
+            continue;
         } else {
             size_t len = 0;
             const char32_t c = decode_utf8(text, pos, &len);
