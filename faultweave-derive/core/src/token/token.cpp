@@ -280,10 +280,28 @@ bool is_punct_char(char c) {
 
 // Control characters are escaped so that the literal stays on one line; a byte that is not
 // UTF-8 (which no string value can hold) becomes the replacement character.
+namespace {
+
+// Printable ASCII other than the quote and the backslash stands for itself.
+bool quotes_as_itself(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
+}
+
+}  // namespace
+
 Text quote_string(std::string_view value) {
     Text out = "\"";
     size_t pos = 0;
     while (pos < value.size()) {
+        if (quotes_as_itself(value[pos])) {
+            // Most of a message: copied a run at a time.
+            size_t run = pos + 1;
+            while (run < value.size() && quotes_as_itself(value[run])) ++run;
+            out.append(value.substr(pos, run - pos));
+            pos = run;
+            continue;
+        }
         size_t len = 0;
         const char32_t c = decode_utf8(value, pos, &len);
         switch (c) {
