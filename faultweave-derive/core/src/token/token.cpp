@@ -167,9 +167,9 @@ TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
 }
 
 TokenTree& TokenStream::push_blank() {
-    // Most streams the derive makes hold a handful of trees: room for eight at once spares the
-    // reallocations of growing one by one.
-    if (trees_.capacity() == 0) trees_.reserve(8);
+    // Most streams the derive makes hold a handful of trees, an impl's body a few dozen: room
+    // for sixteen at once spares most of the reallocations (measured against four to 64).
+    if (trees_.capacity() == 0) trees_.reserve(16);
     return trees_.emplace_back();
 }
 
