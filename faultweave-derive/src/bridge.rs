@@ -247,10 +247,7 @@ impl Encoder {
     }
 
     fn u32(&mut self, value: u32) {
-        self.bytes.push(value as u8);
-        self.bytes.push((value >> 8) as u8);
-        self.bytes.push((value >> 16) as u8);
-        self.bytes.push((value >> 24) as u8);
+        self.bytes.extend_from_slice(&value.to_le_bytes());
     }
 }
 
@@ -481,11 +478,8 @@ impl<'a> Decoder<'a> {
             self.malformed("truncated record");
         }
         self.pos = at + 4;
-        let bytes = self.bytes;
-        u32::from(bytes[at])
-            | u32::from(bytes[at + 1]) << 8
-            | u32::from(bytes[at + 2]) << 16
-            | u32::from(bytes[at + 3]) << 24
+        let bytes = &self.bytes[at..at + 4];
+        u32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]])
     }
 
     fn text(&mut self) -> &'a str {
