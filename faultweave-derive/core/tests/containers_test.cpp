@@ -64,6 +64,15 @@ TEST(List, InsertAndResizeMatchTheStandardVector) {
     list.resize(1);
     model.resize(1);
     EXPECT_EQ(as_strings(list), model);
+
+    // Plain bytes take the shortcut of setting and dropping them in one piece.
+    List<uint8_t> bytes = {1, 2};
+    std::vector<uint8_t> byte_model = {1, 2};
+    for (const size_t size : {5, 3, 40, 0, 2}) {
+        bytes.resize(size, static_cast<uint8_t>(size));
+        byte_model.resize(size, static_cast<uint8_t>(size));
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), byte_model) << size;
+    }
 }
 
 TEST(List, CopiesAndMovesOwnTheirElements) {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstddef>           // size_t
-#include <cstring>           // memcpy, for elements that are plain bytes
+#include <cstring>           // memcpy and memset, for elements that are plain bytes
 #include <initializer_list>  // the list constructor
 #include <new>               // placement new, operator new
-#include <type_traits>       // is_trivially_copyable_v, the default of kMovesAsBytes
+#include <type_traits>       // is_trivially_copyable_v (the default of kMovesAsBytes) and the like
 #include <utility>           // std::move, std::forward
 
 namespace fw {
@@ -160,11 +160,26 @@ public:
     void reserve(size_t capacity) {
         if (capacity > capacity_) relocate(capacity);
     }
-    // Shrinks to `size`, or grows with copies of `fill`.
+    // Shrinks to `size`, or grows with copies of `fill`. Bytes, such as the flags the answer
+    // writer keeps per tree, are set and dropped in one piece.
     void resize(size_t size, const T& fill = T()) {
-        while (size_ > size) pop_back();
-        if (size > size_) grow_for(size - size_);
-        while (size_ < size) push_unchecked(fill);
+        if (size <= size_) {
+            if constexpr (std::is_trivially_destructible_v<T>) {
+                size_ = size;
+            } else {
+                while (size_ > size) pop_back();
+            }
+            return;
+        }
+        grow_for(size - size_);
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) == 1) {
+            unsigned char byte;
+            std::memcpy(&byte, &fill, 1);
+            std::memset(static_cast<void*>(data_ + size_), byte, size - size_);
+            size_ = size;
+        } else {
+            while (size_ < size) push_unchecked(fill);
+        }
     }
 
     friend bool operator==(const List& a, const List& b) {
