@@ -261,6 +261,7 @@ struct Decoder<'a> {
     /// The located spans made so far, by input span: each is a call into the compiler, and the
     /// derive's bindings and `self` repeat the same few.
     located: Vec<Option<Span>>,
+    call_site: Span,
     /// The streams still open keep what they hold so far on two stacks, innermost on top, so
     /// that no group needs buffers of its own. `trees`: the single trees not joined yet.
     trees: Vec<TokenTree>,
@@ -291,6 +292,7 @@ impl<'a> Decoder<'a> {
             input,
             spans,
             located: vec![None; spans.len()],
+            call_site: Span::call_site(),
             trees: Vec::with_capacity(64),
             pieces: Vec::with_capacity(16),
         }
@@ -497,6 +499,10 @@ impl<'a> Decoder<'a> {
     }
 
     fn resolve(&mut self, value: u32) -> Span {
+        // Most records are at the call site; asking the bridge for it each time costs a lookup.
+        if value == wire::CALL_SITE {
+            return self.call_site;
+        }
         match resolve_span(value, self.spans, &mut self.located) {
             Some(span) => span,
             None => self.malformed(&format!("span {:#x}", value)),
