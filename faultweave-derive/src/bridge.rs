@@ -179,7 +179,8 @@ impl Encoder {
                     self.bytes.push(wire::IDENT);
                     self.span(ident.span());
                     let text = self.display(&ident);
-                    *self.leaves.last_mut().expect("the ident's span") = InputLeaf::Ident(ident, text);
+                    *self.leaves.last_mut().expect("the ident's span") =
+                        InputLeaf::Ident(ident, text);
                 }
                 TokenTree::Punct(punct) => {
                     self.bytes.push(wire::PUNCT);

@@ -135,7 +135,8 @@ public:
         grow_for(other.size_);
         if constexpr (kMovesAsBytes<T>) {
             if (other.size_ > 0) {
-                std::memcpy(static_cast<void*>(data_ + size_), other.data_, other.size_ * sizeof(T));
+                std::memcpy(static_cast<void*>(data_ + size_), static_cast<void*>(other.data_),
+                            other.size_ * sizeof(T));
             }
             size_ += other.size_;
             other.size_ = 0;  // moved as bytes: forgotten there, not destroyed
