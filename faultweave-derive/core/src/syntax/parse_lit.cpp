@@ -29,23 +29,26 @@ Result<FieldIndex> field_index_from(std::string_view text, Span start, Span end)
 
 namespace {
 
-// The string literal the next tree stands for: the literal itself, or the single literal inside
-// an invisible group, which is how the compiler hands over a `$x:literal` macro fragment.
-const TokenTree* next_lit_str(const ParseStream& input) {
+// The literal the next tree stands for: the literal itself, or the single literal inside an
+// invisible group, which is how the compiler hands over a `$x:literal` macro fragment.
+const TokenTree* next_literal(const ParseStream& input) {
     const TokenTree* tree = input.peek();
     if (tree && tree->is_group(Delimiter::None) && tree->content().size() == 1) {
         tree = &tree->content()[0];
     }
-    if (tree && tree->is_literal() && literal_kind(tree->text) == LiteralKind::Str) return tree;
-    return nullptr;
+    return tree && tree->is_literal() ? tree : nullptr;
 }
 
 }  // namespace
 
-bool peek_lit_str(const ParseStream& input) { return next_lit_str(input) != nullptr; }
+bool peek_lit_str(const ParseStream& input) {
+    const TokenTree* literal = next_literal(input);
+    return literal && literal_kind(literal->text) == LiteralKind::Str;
+}
 
 Result<LitStr> parse_lit_str(ParseStream& input) {
-    const TokenTree* literal = next_lit_str(input);
+    // Reading the value fails for any literal but a string: no separate scan for its kind.
+    const TokenTree* literal = next_literal(input);
     LexResult<Text> value = literal ? string_literal_value(literal->text)
                                            : LexResult<Text>(LexFailure{});
     if (!value.ok()) return input.error(diag::expected_string_literal);
