@@ -278,8 +278,6 @@ bool is_punct_char(char c) {
     return c != '\0' && kPunct.find(c) != std::string_view::npos;
 }
 
-// Control characters are escaped so that the literal stays on one line; a byte that is not
-// UTF-8 (which no string value can hold) becomes the replacement character.
 namespace {
 
 // Printable ASCII other than the quote and the backslash stands for itself.
@@ -290,6 +288,8 @@ bool quotes_as_itself(char byte) {
 
 }  // namespace
 
+// Control characters are escaped so that the literal stays on one line; a byte that is not
+// UTF-8 (which no string value can hold) becomes the replacement character.
 Text quote_string(std::string_view value) {
     Text out = "\"";
     size_t pos = 0;
