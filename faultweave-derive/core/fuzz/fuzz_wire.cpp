@@ -195,9 +195,15 @@ bool check_buffer(const uint8_t* data, size_t size) {
         fail("decode then encode changed the buffer", stream.to_string());
     }
 
+    // The derive's entry reads its input with the texts left in the buffer: the same trees.
+    const fw::TokenStream viewing = fw::decode_tokens_viewing(data, size);
+    if (!same_trees(viewing, stream)) {
+        fail("the viewing decoder read other trees", stream.to_string());
+    }
+
     bool plausible = true;
     for (const fw::TokenTree& tree : stream) plausible = plausible && compiler_could_make(tree);
-    if (plausible) check_derive(stream);
+    if (plausible) check_derive(viewing);
     return true;
 }
 

@@ -57,8 +57,9 @@ extern "C" int32_t faultweave_derive_error(const uint8_t* input, size_t input_le
     *output_len = 0;
     try {
         const fw::DeriveOptions derive_options{(options & kDeriveOptionProvide) != 0};
+        // The input buffer outlives every tree made of it: the answer is encoded before return.
         fw::List<uint8_t> bytes = fw::encode_answer(
-            fw::derive_error(fw::decode_tokens(input, input_len), derive_options));
+            fw::derive_error(fw::decode_tokens_viewing(input, input_len), derive_options));
         if (!hand_over(bytes.data(), bytes.size(), output, output_len)) {
             return fail("memory allocation failed", output, output_len);
         }

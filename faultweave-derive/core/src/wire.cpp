@@ -11,6 +11,7 @@
 // runs carry a space only where two trees would otherwise lex as other tokens.
 #include "wire.h"
 
+#include <bit>          // std::endian, for the buffers' byte order
 #include <cstring>      // memcpy
 #include <string_view>  // token texts
 #include <utility>      // std::move
@@ -49,7 +50,11 @@ public:
     uint32_t u32() {
         if (size_ - pos_ < 4) malformed();
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(data_[pos_ + i]) << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, data_ + pos_, 4);  // one load, where the byte loop stays four at -O1
+        } else {
+            for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(data_[pos_ + i]) << (8 * i);
+        }
         pos_ += 4;
         return v;
     }
@@ -90,12 +95,27 @@ OpenGroup read_group_open(Reader& in, bool answer) {
     return OpenGroup{static_cast<Delimiter>(delimiter), span, open, close, TokenStream()};
 }
 
+// An ident's or literal's text: copied into the stream, or, when `view` is set, a view of the
+// buffer itself, which then must outlive the stream and every tree copied from it.
+void push_text(TokenTree::Kind kind, std::string_view text, Span span, bool view,
+               TokenStream& out) {
+    if (!view) {
+        out.push_text(kind, text, span);
+        return;
+    }
+    TokenTree tree;
+    tree.kind = kind;
+    tree.span = span;
+    tree.text = text;
+    out.push(std::move(tree));
+}
+
 // An ident, punct or literal record after its tag, appended to `out`.
-void read_leaf(uint8_t tag, Reader& in, TokenStream& out) {
+void read_leaf(uint8_t tag, Reader& in, bool view, TokenStream& out) {
     switch (tag) {
         case kIdent: {
             const Span span = in.span();
-            out.push_text(TokenTree::Kind::Ident, in.text(), span);
+            push_text(TokenTree::Kind::Ident, in.text(), span, view, out);
             return;
         }
         case kPunct: {
@@ -108,7 +128,7 @@ void read_leaf(uint8_t tag, Reader& in, TokenStream& out) {
         }
         case kLiteral: {
             const Span span = in.span();
-            out.push_text(TokenTree::Kind::Literal, in.text(), span);
+            push_text(TokenTree::Kind::Literal, in.text(), span, view, out);
             return;
         }
         default: malformed();
@@ -376,8 +396,8 @@ private:
 };
 
 // Iterative, with a stack of the groups still open, so that the depth limit alone bounds it. An
-// answer is read when `lex_text` is given: it reads the text records.
-TokenStream decode(const uint8_t* data, size_t size, TextLexer lex_text) {
+// answer is read when `lex_text` is given: it reads the text records. `view`: see `push_text`.
+TokenStream decode(const uint8_t* data, size_t size, TextLexer lex_text, bool view) {
     const bool answer = lex_text != nullptr;
     if (data == nullptr && size != 0) malformed();
     Reader in(data, size);
@@ -403,7 +423,7 @@ TokenStream decode(const uint8_t* data, size_t size, TextLexer lex_text) {
             open.pop_back();
             (open.empty() ? top : open.back().content).push(std::move(tree));
         } else {
-            read_leaf(tag, in, into);
+            read_leaf(tag, in, view, into);
         }
     }
     if (!open.empty()) malformed();
@@ -414,7 +434,11 @@ TokenStream decode(const uint8_t* data, size_t size, TextLexer lex_text) {
 }  // namespace wire_codec
 
 TokenStream decode_tokens(const uint8_t* data, size_t size) {
-    return wire_codec::decode(data, size, nullptr);
+    return wire_codec::decode(data, size, nullptr, false);
+}
+
+TokenStream decode_tokens_viewing(const uint8_t* data, size_t size) {
+    return wire_codec::decode(data, size, nullptr, true);
 }
 
 List<uint8_t> encode_tokens(const TokenStream& stream) {
@@ -431,7 +455,7 @@ List<uint8_t> encode_answer(const TokenStream& stream, size_t short_run) {
 }
 
 TokenStream decode_answer(const uint8_t* data, size_t size, TextLexer lex_text) {
-    return wire_codec::decode(data, size, lex_text);
+    return wire_codec::decode(data, size, lex_text, false);
 }
 
 }  // namespace fw

@@ -37,6 +37,10 @@ namespace fw {
 // Decodes a whole buffer. A malformed buffer (unknown tag, truncated record, unbalanced groups,
 // a punct that is not ASCII punctuation, text that is not UTF-8) is an internal error.
 TokenStream decode_tokens(const uint8_t* data, size_t size);
+// The same, with the texts of idents and literals left in the buffer: their trees view it, so the
+// buffer must outlive the stream and every tree copied from it. For the derive's call, whose
+// input outlives everything made of it, and which copies no text and makes no text block then.
+TokenStream decode_tokens_viewing(const uint8_t* data, size_t size);
 
 List<uint8_t> encode_tokens(const TokenStream& stream);
 

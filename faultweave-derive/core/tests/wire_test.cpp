@@ -113,6 +113,15 @@ TEST(Wire, RoundTripKeepsEverySpanSpacingDelimiterAndText) {
     const TokenStream decoded = decode_tokens(bytes.data(), bytes.size());
     EXPECT_EQ(dump(decoded), dump(ts));
     EXPECT_EQ(bytes_of(encode_tokens(decoded)), bytes);
+    // The viewing decoder reads the same trees, their texts left in the buffer.
+    const TokenStream viewing = decode_tokens_viewing(bytes.data(), bytes.size());
+    EXPECT_EQ(dump(viewing), dump(ts));
+    const char* first = reinterpret_cast<const char*>(bytes.data());
+    EXPECT_TRUE(viewing[0].is_punct('#'));
+    const TokenTree& name = viewing[4];
+    ASSERT_TRUE(name.is_ident("S"));
+    EXPECT_GE(name.text.data(), first);
+    EXPECT_LT(name.text.data(), first + bytes.size());
 
     const Bytes empty;
     EXPECT_TRUE(encode_tokens(TokenStream()).empty());

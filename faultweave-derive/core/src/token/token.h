@@ -135,7 +135,8 @@ struct TokenTree {
 
     // Ident: the identifier text, `r#` kept for raw identifiers.
     // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
-    // The bytes lie in `text_block`, or, when it holds none, in static storage (StaticText).
+    // The bytes lie in `text_block`, or, when it holds none, in static storage (StaticText) or
+    // in a buffer that outlives the tree (the derive's input, `decode_tokens_viewing`).
     std::string_view text;
     TextBlock text_block;
 
