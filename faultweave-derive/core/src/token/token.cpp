@@ -166,15 +166,23 @@ TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
     return tree;
 }
 
+namespace {
+
+// Most streams the derive makes hold a handful of trees, an impl's body a few dozen: room for
+// sixteen at once spares most of the reallocations (measured against four to 64).
+constexpr size_t kFirstTrees = 16;
+
+}  // namespace
+
 TokenTree& TokenStream::push_blank() {
-    // Most streams the derive makes hold a handful of trees, an impl's body a few dozen: room
-    // for sixteen at once spares most of the reallocations (measured against four to 64).
-    if (trees_.capacity() == 0) trees_.reserve(16);
+    if (trees_.capacity() == 0) trees_.reserve(kFirstTrees);
     return trees_.emplace_back();
 }
 
 TokenStream& TokenStream::push(TokenTree tree) {
-    push_blank() = std::move(tree);
+    // Moved straight into place: a blank tree assigned over would cost a second record's worth.
+    if (trees_.capacity() == 0) trees_.reserve(kFirstTrees);
+    trees_.emplace_back(std::move(tree));
     return *this;
 }
 
