@@ -24,22 +24,6 @@ ParseStream ParseStream::over_group(const TokenRange& group) {
 BufferedParseStream::BufferedParseStream(TokenStream tokens)
     : BufferOwner{TokenBuffer::build(std::move(tokens))}, ParseStream(*owned) {}
 
-uint32_t ParseStream::step(uint32_t index) const {
-    const TokenBuffer::Entry& e = entry(index);
-    return e.kind == TokenBuffer::EntryKind::GroupOpen ? e.match + 1 : index + 1;
-}
-
-uint32_t ParseStream::index_ahead(unsigned n) const {
-    uint32_t index = pos_;
-    for (unsigned i = 0; i < n && index < end_; ++i) index = step(index);
-    return index;
-}
-
-const TokenTree* ParseStream::peek(unsigned n) const {
-    const uint32_t index = index_ahead(n);
-    return index < end_ ? entry(index).tree : nullptr;
-}
-
 bool ParseStream::peek_ident(unsigned n) const {
     const TokenTree* tree = peek(n);
     return tree && tree->is_ident();

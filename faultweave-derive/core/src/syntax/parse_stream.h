@@ -23,8 +23,13 @@ public:
     static ParseStream over_group(const TokenRange& group);
 
     bool is_empty() const { return pos_ == end_; }
-    // The n-th tree ahead at this level, or null past the end.
-    const TokenTree* peek(unsigned n = 0) const;
+    // The n-th tree ahead at this level, or null past the end. Inline, with the two helpers it
+    // calls: the parser peeks several times per token, and the derive's optimisation level
+    // inlines only what is declared so.
+    const TokenTree* peek(unsigned n = 0) const {
+        const uint32_t index = index_ahead(n);
+        return index < end_ ? entry(index).tree : nullptr;
+    }
     bool peek_ident(unsigned n = 0) const;
     bool peek_ident(std::string_view text, unsigned n = 0) const;
     bool peek_punct(char ch, unsigned n = 0) const;
@@ -73,8 +78,15 @@ public:
 private:
     const TokenBuffer::Entry& entry(uint32_t index) const { return buffer_->at(index); }
     // Index of the n-th tree ahead, or end_.
-    uint32_t index_ahead(unsigned n) const;
-    uint32_t step(uint32_t index) const;
+    uint32_t index_ahead(unsigned n) const {
+        uint32_t index = pos_;
+        for (unsigned i = 0; i < n && index < end_; ++i) index = step(index);
+        return index;
+    }
+    uint32_t step(uint32_t index) const {
+        const TokenBuffer::Entry& e = entry(index);
+        return e.kind == TokenBuffer::EntryKind::GroupOpen ? e.match + 1 : index + 1;
+    }
 
     const TokenBuffer* buffer_;
     uint32_t pos_ = 0;

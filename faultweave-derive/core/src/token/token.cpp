@@ -174,7 +174,7 @@ constexpr size_t kFirstTrees = 16;
 
 }  // namespace
 
-TokenTree& TokenStream::push_blank() {
+inline TokenTree& TokenStream::push_blank() {
     if (trees_.capacity() == 0) trees_.reserve(kFirstTrees);
     return trees_.emplace_back();
 }
