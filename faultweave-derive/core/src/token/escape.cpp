@@ -183,8 +183,9 @@ LexResult<Ok> check_plain(std::string_view text, size_t pos, size_t len, char32_
 }
 
 // A byte that stands for itself and that check_plain accepts in any case: ASCII, not a backslash,
-// not NUL, and none of what a character or byte literal must escape.
-bool is_plain_ascii(char byte, QuoteForm form) {
+// not NUL, and none of what a character or byte literal must escape. Inline: it is asked once per
+// byte, and the derive's optimisation level inlines only what is declared so.
+inline bool is_plain_ascii(char byte, QuoteForm form) {
     const auto b = static_cast<unsigned char>(byte);
     if (b >= 0x80 || b == '\\' || b == 0) return false;
     return !is_single(form) || (b != '\'' && b != '\n' && b != '\r' && b != '\t');

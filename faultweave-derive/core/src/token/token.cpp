@@ -174,6 +174,7 @@ constexpr size_t kFirstTrees = 16;
 
 }  // namespace
 
+// Inline into the builders below, each of which makes one tree or a few.
 inline TokenTree& TokenStream::push_blank() {
     if (trees_.capacity() == 0) trees_.reserve(kFirstTrees);
     return trees_.emplace_back();
@@ -288,8 +289,9 @@ bool is_punct_char(char c) {
 
 namespace {
 
-// Printable ASCII other than the quote and the backslash stands for itself.
-bool quotes_as_itself(char byte) {
+// Printable ASCII other than the quote and the backslash stands for itself. Inline, as it is
+// asked once per byte.
+inline bool quotes_as_itself(char byte) {
     const auto b = static_cast<unsigned char>(byte);
     return b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
 }
