@@ -156,7 +156,11 @@ public:
         return data_ + index;
     }
     void clear() {
-        while (size_ > 0) pop_back();
+        if constexpr (std::is_trivially_destructible_v<T>) {
+            size_ = 0;
+        } else {
+            while (size_ > 0) pop_back();
+        }
     }
     void reserve(size_t capacity) {
         if (capacity > capacity_) relocate(capacity);
@@ -269,7 +273,10 @@ private:
         data_ = fresh;
     }
     void drop() noexcept {
-        for (size_t i = size_; i > 0; --i) data_[i - 1].~T();
+        // At the derive's optimisation level an empty loop still runs: bytes are not visited.
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (size_t i = size_; i > 0; --i) data_[i - 1].~T();
+        }
         release_storage();
     }
     // Most lists the core drops are empty or moved from: they own no storage, and the check
