@@ -215,6 +215,9 @@ TokenStream& TokenStream::append(TokenStream&& other) {
 }
 
 TokenStream& TokenStream::append(const TokenStream& other) {
+    // Into a new stream, with room for what the builders add after: sized to `other` alone, it
+    // would regrow at the next tree.
+    if (trees_.capacity() == 0 && other.size() < kFirstTrees) trees_.reserve(kFirstTrees);
     trees_.append(other.trees_.begin(), other.trees_.end());
     return *this;
 }
