@@ -115,7 +115,7 @@ TokenStream placeholder_from_impl(const ParsedItem& item, const ImplGenerics& ge
     method.parens(TokenStream().ident("_").punct(":").append(source_type));
     method.punct("->").ident("Self").append(unreachable_body());
     TokenStream out;
-    append_impl_prelude(out, trait, item.ident, generics, generics.where_clause);
+    append_impl_prelude(out, std::move(trait), item.ident, generics, generics.where_clause);
     out.braces(std::move(method));
     return out;
 }

@@ -24,8 +24,12 @@ void append_outer_attr(TokenStream& out, TokenStream content) {
     out.punct("#").brackets(std::move(content));
 }
 
+// A builder chain begun on a temporary yields a reference, which a by-value parameter copies:
+// the streams built here are named and moved instead.
 void append_allow(TokenStream& out, TokenStream lints) {
-    append_outer_attr(out, TokenStream().ident("allow").parens(std::move(lints)));
+    TokenStream allow;
+    allow.ident("allow").parens(std::move(lints));
+    append_outer_attr(out, std::move(allow));
 }
 
 void append_fmt_signature(TokenStream& out) {
@@ -91,13 +95,17 @@ ImplGenerics ImplGenerics::split(const Generics& generics) {
     return split;
 }
 
-void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident& ident,
-                         const ImplGenerics& generics, const TokenStream& where_clause) {
-    append_allow(out, TokenStream().ident("unused_qualifications"));
-    append_outer_attr(out, TokenStream().ident("automatically_derived"));
-    out.ident("impl").append(generics.impl_params).append(trait).ident("for");
+void append_impl_prelude(TokenStream& out, TokenStream trait, const Ident& ident,
+                         const ImplGenerics& generics, TokenStream where_clause) {
+    TokenStream lint;
+    lint.ident("unused_qualifications");
+    append_allow(out, std::move(lint));
+    TokenStream derived;
+    derived.ident("automatically_derived");
+    append_outer_attr(out, std::move(derived));
+    out.ident("impl").append(generics.impl_params).append(std::move(trait)).ident("for");
     ident.append_to(out);
-    out.append(generics.type_args).append(where_clause);
+    out.append(generics.type_args).append(std::move(where_clause));
 }
 
 Ident positional_binding(const FieldMember& member) {
@@ -134,12 +142,14 @@ TokenStream emit_source_method(TokenStream body) {
     TokenStream dyn_error;
     dyn_error.ident("dyn").append(static_error_bound());
     TokenStream method;
-    method.ident("fn").ident("source").parens(TokenStream().punct("&").ident("self")).punct("->");
+    TokenStream receiver;
+    receiver.punct("&").ident("self");
+    method.ident("fn").ident("source").parens(std::move(receiver)).punct("->");
     append_path(method, {"core", "option", "Option"}, true);
     method.punct("<").punct("&").parens(std::move(dyn_error)).punct(">");
 
     TokenStream block = private_import("AsDynError");
-    block.append(body);
+    block.append(std::move(body));
     method.braces(std::move(block));
     return method;
 }

@@ -29,8 +29,8 @@ struct ImplGenerics {
 // `#[allow(unused_qualifications)] #[automatically_derived] impl<..> Trait for Ident<..> where ..`
 // up to the brace group of the impl's items, which the caller appends. `where_clause` is printed
 // as given (empty for none).
-void append_impl_prelude(TokenStream& out, const TokenStream& trait, const Ident& ident,
-                         const ImplGenerics& generics, const TokenStream& where_clause);
+void append_impl_prelude(TokenStream& out, TokenStream trait, const Ident& ident,
+                         const ImplGenerics& generics, TokenStream where_clause);
 // `{a, b}` for named fields, `(_0, _1)` for positional ones, `{}` for none.
 TokenStream fields_pattern(const List<FieldInput>& fields);
 // `_N` for a positional member (model/ast.h names it).

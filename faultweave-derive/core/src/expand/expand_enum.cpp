@@ -26,7 +26,9 @@ TokenStream binding_pattern(const FieldMember& member, const Ident& binding, boo
     content.punct(":");
     binding.append_to(content);
     if (rest) content.punct(",").punct("..");
-    return TokenStream().braces(std::move(content));
+    TokenStream pattern;
+    pattern.braces(std::move(content));
+    return pattern;
 }
 
 // `Enum::Variant {m: transparent} => std::error::Error::source(transparent.as_dyn_error()),`,
@@ -70,7 +72,9 @@ TokenStream field_source_arm(BoundCollector& error_bounds, const Ident& enum_ide
 TokenStream none_source_arm(const Ident& enum_ident, const VariantInput& variant) {
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
-    arm.braces(TokenStream().punct("..")).punct("=>");
+    TokenStream rest;
+    rest.punct("..");
+    arm.braces(std::move(rest)).punct("=>");
     append_path(arm, {"core", "option", "Option", "None"}, true);
     arm.punct(",");
     return arm;
@@ -79,7 +83,9 @@ TokenStream none_source_arm(const Ident& enum_ident, const VariantInput& variant
 // `#[allow(deprecated)] match self { arms }`: a deprecated variant is still matched.
 TokenStream match_self(TokenStream arms) {
     TokenStream body;
-    append_allow(body, TokenStream().ident("deprecated"));
+    TokenStream lint;
+    lint.ident("deprecated");
+    append_allow(body, std::move(lint));
     body.ident("match").ident("self").braces(std::move(arms));
     return body;
 }
@@ -126,7 +132,7 @@ TokenStream display_impl(const EnumInput& input, const ImplGenerics& generics) {
 
     TokenStream body;
     if (std::optional<TokenStream> import = as_display_import(uses_as_display)) {
-        body.append(*import);
+        body.append(std::move(*import));
     }
     TokenStream lints;
     lints.ident("unused_variables").punct(",").ident("deprecated").punct(",");
@@ -190,7 +196,7 @@ TokenStream generate_display_arm(BoundCollector& display_bounds, const Ident& en
 
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
-    arm.append(fields_pattern(variant.fields)).punct("=>").append(body);
+    arm.append(fields_pattern(variant.fields)).punct("=>").append(std::move(body));
     return arm;
 }
 
@@ -214,11 +220,11 @@ TokenStream generate_enum_impls(EnumInput input, DeriveOptions options) {
     TokenStream out =
         emit_error_impl(input.ident, *input.input_generics, generics, std::move(error_bounds),
                         std::move(methods));
-    if (display) out.append(*display);
+    if (display) out.append(std::move(*display));
     for (const VariantInput& variant : input.variants) {
         if (std::optional<TokenStream> from = generate_variant_from_impl(variant, generics,
                                                                          input.ident)) {
-            out.append(*from);
+            out.append(std::move(*from));
         }
     }
     return out;

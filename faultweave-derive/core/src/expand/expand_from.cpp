@@ -14,22 +14,24 @@ namespace {
 // `#[allow(deprecated)] fn from(source: T) -> Self { constructor initializer }` inside the impl.
 TokenStream from_impl(const FieldInput& from_field, const ImplGenerics& generics,
                       const Ident& ident, TokenStream constructor, TokenStream initializer) {
-    const TokenStream source_type = strip_option(*from_field.ty);
+    TokenStream source_type = strip_option(*from_field.ty);
     TokenStream trait;
     append_path(trait, {"core", "convert", "From"}, true);
     trait.punct("<").append(source_type).punct(">");
 
     TokenStream param;
-    param.ident("source").punct(":").append(source_type);
+    param.ident("source").punct(":").append(std::move(source_type));
     TokenStream items;
-    append_allow(items, TokenStream().ident("deprecated"));
+    TokenStream lint;
+    lint.ident("deprecated");
+    append_allow(items, std::move(lint));
     items.ident("fn").ident("from").parens(std::move(param)).punct("->").ident("Self");
-    constructor.append(initializer);
+    constructor.append(std::move(initializer));
     items.braces(std::move(constructor));
 
     TokenStream out;
     // The item's own where clause: inferred bounds concern the `Error` and `Display` impls only.
-    append_impl_prelude(out, trait, ident, generics, generics.where_clause);
+    append_impl_prelude(out, std::move(trait), ident, generics, generics.where_clause);
     out.braces(std::move(items));
     return out;
 }
@@ -58,13 +60,17 @@ TokenStream from_initializer(const FieldInput& from_field, const FieldInput* bac
     fields.punct(":");
     if (type_is_option(*from_field.ty)) {
         append_path(fields, {"core", "option", "Option", "Some"}, true);
-        fields.parens(TokenStream().ident("source"));
+        TokenStream source;
+        source.ident("source");
+        fields.parens(std::move(source));
     } else {
         fields.ident("source");
     }
     fields.punct(",");
     if (backtrace_field != nullptr) fields.append(backtrace_initializer(*backtrace_field));
-    return TokenStream().braces(std::move(fields));
+    TokenStream initializer;
+    initializer.braces(std::move(fields));
+    return initializer;
 }
 
 TokenStream generate_struct_from_impl(const StructInput& input, const FieldInput& from_field,

@@ -88,7 +88,7 @@ std::optional<DisplayBody> struct_display_body(const StructInput& input) {
     if (const std::optional<DisplayAttr>& display = input.attrs.display) {
         TokenStream body;
         if (std::optional<TokenStream> import = as_display_import(display->uses_as_display)) {
-            body.append(*import);
+            body.append(std::move(*import));
         }
         TokenStream lints;
         lints.ident("unused_variables").punct(",").ident("deprecated");
@@ -157,8 +157,8 @@ TokenStream generate_struct_impls(StructInput input, DeriveOptions options) {
     TokenStream out =
         emit_error_impl(input.ident, *input.input_generics, generics, std::move(error_bounds),
                         std::move(methods));
-    if (display_impl) out.append(*display_impl);
-    if (from_impl) out.append(*from_impl);
+    if (display_impl) out.append(std::move(*display_impl));
+    if (from_impl) out.append(std::move(*from_impl));
     return out;
 }
 
