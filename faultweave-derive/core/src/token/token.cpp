@@ -180,8 +180,14 @@ inline TokenTree& TokenStream::push_blank() {
     return trees_.emplace_back();
 }
 
-TokenStream& TokenStream::push(TokenTree tree) {
-    // Moved straight into place: a blank tree assigned over would cost a second record's worth.
+// Made straight in place: a blank tree assigned over would cost a second record's worth.
+TokenStream& TokenStream::push(const TokenTree& tree) {
+    if (trees_.capacity() == 0) trees_.reserve(kFirstTrees);
+    trees_.emplace_back(tree);
+    return *this;
+}
+
+TokenStream& TokenStream::push(TokenTree&& tree) {
     if (trees_.capacity() == 0) trees_.reserve(kFirstTrees);
     trees_.emplace_back(std::move(tree));
     return *this;

@@ -195,7 +195,9 @@ public:
     auto end() const { return trees_.end(); }
     const List<TokenTree>& trees() const { return trees_; }
 
-    TokenStream& push(TokenTree tree);
+    // Two overloads rather than one by value: the tree is made in place, moved or copied once.
+    TokenStream& push(const TokenTree& tree);
+    TokenStream& push(TokenTree&& tree);
     // Like push, for an ident or literal whose text this stream copies into its own text block.
     TokenStream& push_text(TokenTree::Kind kind, std::string_view text, Span span);
     TokenStream& append(const TokenStream& other);
