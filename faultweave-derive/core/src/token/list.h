@@ -273,7 +273,8 @@ private:
         data_ = fresh;
     }
     void drop() noexcept {
-        // At the derive's optimisation level an empty loop still runs: bytes are not visited.
+        // Elements without a destructor are not visited: at the derive's optimisation level the
+        // empty loop would still run, once per byte of a buffer.
         if constexpr (!std::is_trivially_destructible_v<T>) {
             for (size_t i = size_; i > 0; --i) data_[i - 1].~T();
         }
