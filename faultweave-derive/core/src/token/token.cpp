@@ -172,23 +172,28 @@ namespace {
 // sixteen at once spares most of the reallocations (measured against four to 64).
 constexpr size_t kFirstTrees = 16;
 
+// A new stream's first room, before its first tree.
+inline void make_first_room(List<TokenTree>& trees) {
+    if (trees.capacity() == 0) trees.reserve(kFirstTrees);
+}
+
 }  // namespace
 
 // Inline into the builders below, each of which makes one tree or a few.
 inline TokenTree& TokenStream::push_blank() {
-    if (trees_.capacity() == 0) trees_.reserve(kFirstTrees);
+    make_first_room(trees_);
     return trees_.emplace_back();
 }
 
 // Made straight in place: a blank tree assigned over would cost a second record's worth.
 TokenStream& TokenStream::push(const TokenTree& tree) {
-    if (trees_.capacity() == 0) trees_.reserve(kFirstTrees);
+    make_first_room(trees_);
     trees_.emplace_back(tree);
     return *this;
 }
 
 TokenStream& TokenStream::push(TokenTree&& tree) {
-    if (trees_.capacity() == 0) trees_.reserve(kFirstTrees);
+    make_first_room(trees_);
     trees_.emplace_back(std::move(tree));
     return *this;
 }
@@ -223,7 +228,7 @@ TokenStream& TokenStream::append(TokenStream&& other) {
 TokenStream& TokenStream::append(const TokenStream& other) {
     // Into a new stream, with room for what the builders add after: sized to `other` alone, it
     // would regrow at the next tree.
-    if (trees_.capacity() == 0 && other.size() < kFirstTrees) trees_.reserve(kFirstTrees);
+    if (other.size() < kFirstTrees) make_first_room(trees_);
     trees_.append(other.trees_.begin(), other.trees_.end());
     return *this;
 }
