@@ -488,6 +488,10 @@ impl<'a> Decoder<'a> {
     fn text(&mut self) -> &'a str {
         let len = self.u32() as usize;
         let bytes = self.take(len);
+        if bytes.is_ascii() {
+            // SAFETY: ASCII is UTF-8. Nearly every text is ASCII, and this test is the cheaper one.
+            return unsafe { std::str::from_utf8_unchecked(bytes) };
+        }
         match std::str::from_utf8(bytes) {
             Ok(text) => text,
             Err(_) => self.malformed("text that is not UTF-8"),
