@@ -38,8 +38,8 @@ namespace fw {
 // a punct that is not ASCII punctuation, text that is not UTF-8) is an internal error.
 TokenStream decode_tokens(const uint8_t* data, size_t size);
 // The same, with the texts of idents and literals left in the buffer: their trees view it, so the
-// buffer must outlive the stream and every tree copied from it. For the derive's call, whose
-// input outlives everything made of it, and which copies no text and makes no text block then.
+// buffer must outlive the stream and every tree copied from it. The derive's entry reads its
+// input so, since that buffer outlives the whole call: no text is copied, no text block made.
 TokenStream decode_tokens_viewing(const uint8_t* data, size_t size);
 
 List<uint8_t> encode_tokens(const TokenStream& stream);
