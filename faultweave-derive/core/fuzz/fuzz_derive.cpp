@@ -146,6 +146,7 @@ std::vector<Node> to_nodes(const fw::TokenStream& stream) {
         case fw::TokenTree::Kind::Literal:
             node.text = tree.text;
             break;
+        case fw::TokenTree::Kind::Fragment: std::abort();  // lexed text holds none
         }
         nodes.push_back(std::move(node));
     }

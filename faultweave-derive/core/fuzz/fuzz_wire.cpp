@@ -61,6 +61,7 @@ bool compiler_could_make(const fw::TokenTree& tree) {
         if (text.size() > 1 && text[0] == '-') text.remove_prefix(1);
         return lexes_as_one_literal(text);
     }
+    case fw::TokenTree::Kind::Fragment: return false;  // only the derive makes them
     }
     return false;
 }
@@ -80,6 +81,11 @@ bool same_trees(const fw::TokenStream& a, const fw::TokenStream& b) {
         case fw::TokenTree::Kind::Punct:
             if (x.ch != y.ch || x.spacing != y.spacing) return false;
             break;
+        case fw::TokenTree::Kind::Fragment:
+            if (x.fragment.tokens != y.fragment.tokens || x.fragment.size != y.fragment.size) {
+                return false;
+            }
+            break;
         default:
             if (x.text != y.text) return false;
             break;
@@ -98,8 +104,10 @@ void check_derive(const fw::TokenStream& input) {
         fail("exception from the derive", error.what() + ("\ninput: " + input.to_string()));
     }
     fw::List<uint8_t> answer = fw::encode_answer(output);
+    // What the compiler rebuilds from the answer is what the fragments stand for.
+    const fw::TokenStream expanded = fw::expand_fragments(output);
     try {
-        if (!same_trees(fw::decode_answer(answer.data(), answer.size()), output)) {
+        if (!same_trees(fw::decode_answer(answer.data(), answer.size()), expanded)) {
             fail("derive output does not survive the answer format", output.to_string());
         }
     } catch (const fw::InternalError& error) {

@@ -168,6 +168,37 @@ List<uint8_t> bytes_of(const Out& out) {
 
 void write_stream(const TokenStream& stream, Out& out);
 
+// A fragment's tokens as the records of the trees they stand for, all at the call site.
+void write_fragment_records(FragmentView fragment, Out& out, bool answer) {
+    constexpr uint32_t kCallSite = Span::kCallSite;
+    for (size_t i = 0; i < fragment.size; ++i) {
+        const FixedToken& token = fragment.tokens[i];
+        switch (token.kind) {
+            case FixedToken::Kind::Open:
+                put_u8(out, kGroupOpen);
+                put_u8(out, static_cast<uint8_t>(token.delimiter));
+                put_u32(out, kCallSite);
+                if (!answer) {
+                    put_u32(out, kCallSite);
+                    put_u32(out, kCallSite);
+                }
+                break;
+            case FixedToken::Kind::Close: put_u8(out, kGroupClose); break;
+            case FixedToken::Kind::Ident:
+                put_u8(out, kIdent);
+                put_u32(out, kCallSite);
+                put_text(out, token.text);
+                break;
+            case FixedToken::Kind::Punct:
+                put_u8(out, kPunct);
+                put_u32(out, kCallSite);
+                put_u8(out, static_cast<uint8_t>(token.ch));
+                put_u8(out, static_cast<uint8_t>(token.spacing));
+                break;
+        }
+    }
+}
+
 // One tree as a record; for a group, its content is written by `content`.
 template <typename WriteContent>
 void write_record(const TokenTree& tree, Out& out, bool answer, WriteContent content) {
@@ -199,6 +230,7 @@ void write_record(const TokenTree& tree, Out& out, bool answer, WriteContent con
             put_u32(out, tree.span.id);
             put_text(out, tree.text);
             break;
+        case TokenTree::Kind::Fragment: write_fragment_records(tree.fragment, out, answer); break;
     }
 }
 
@@ -208,13 +240,61 @@ void write_stream(const TokenStream& stream, Out& out) {
 
 // -- answers ---------------------------------------------------------------------------------
 
+// What the spacing rules below look at in a tree: its kind, and a punct's character and
+// spacing. A fragment shows its first token to the tree before it and its last to the tree after
+// it, a delimiter showing as its group.
+struct Shape {
+    TokenTree::Kind kind;
+    char ch;
+    Spacing spacing;
+};
+
+Shape shape_of(const FixedToken& token) {
+    switch (token.kind) {
+        case FixedToken::Kind::Ident: return {TokenTree::Kind::Ident, 0, Spacing::Alone};
+        case FixedToken::Kind::Punct: return {TokenTree::Kind::Punct, token.ch, token.spacing};
+        case FixedToken::Kind::Open:
+        case FixedToken::Kind::Close: break;
+    }
+    return {TokenTree::Kind::Group, 0, Spacing::Alone};
+}
+
+inline Shape leading(const TokenTree& tree) {
+    if (tree.is_fragment()) return shape_of(tree.fragment.tokens[0]);
+    return {tree.kind, tree.ch, tree.spacing};
+}
+
+inline Shape trailing(const TokenTree& tree) {
+    if (tree.is_fragment()) return shape_of(tree.fragment.tokens[tree.fragment.size - 1]);
+    return {tree.kind, tree.ch, tree.spacing};
+}
+
 // Whether a joint punct `ch` may print against `next` in text and still lex as itself: the next
 // tree must be a punct (`'` only before a plain identifier, as a lifetime), and the two may not
 // open a comment.
-bool joint_lexes(char ch, const TokenTree& next) {
-    if (ch == '\'') return next.is_ident() && next.text.rfind("r#", 0) != 0;
-    if (!next.is_punct() || next.ch == '\'') return false;
-    return !(ch == '/' && (next.ch == '/' || next.ch == '*'));
+inline bool joint_lexes(char ch, const TokenTree& next) {
+    if (ch == '\'' && next.is_ident()) return !next.text.starts_with("r#");
+    const Shape shape = leading(next);
+    if (ch == '\'') return shape.kind == TokenTree::Kind::Ident;  // a fragment's, never raw
+    if (shape.kind != TokenTree::Kind::Punct || shape.ch == '\'') return false;
+    return !(ch == '/' && (shape.ch == '/' || shape.ch == '*'));
+}
+
+// The deepest nesting of groups in a fragment.
+size_t fragment_height(FragmentView fragment) {
+    size_t depth = 0;
+    size_t height = 0;
+    for (size_t i = 0; i < fragment.size; ++i) {
+        if (fragment.tokens[i].kind == FixedToken::Kind::Open && ++depth > height) height = depth;
+        if (fragment.tokens[i].kind == FixedToken::Kind::Close) --depth;
+    }
+    return height;
+}
+
+// Whether a fragment at `depth` nests no deeper than the lexer takes. Its height is at most its
+// size, so it is counted only near the limit.
+bool fragment_fits(FragmentView fragment, size_t depth) {
+    return depth + fragment.size < kMaxLexDepth || depth + fragment_height(fragment) < kMaxLexDepth;
 }
 
 // Which trees of an answer can be text: at the call site, and printing as themselves. Each
@@ -239,10 +319,15 @@ private:
     bool mark(const TokenStream& stream, size_t depth) {
         const size_t base = flags_.size();
         flags_.resize(base + stream.size(), 0);
-        // Groups first, left to right, so that their contents' flags follow in the writer's order.
+        // Groups first, left to right, so that their contents' flags follow in the writer's order;
+        // a fragment is text as a whole, as long as its groups nest within the lexer's limit.
         for (size_t i = 0; i < stream.size(); ++i) {
             const TokenTree& tree = stream[i];
-            if (!tree.is_group()) continue;
+            if (tree.kind > TokenTree::Kind::Fragment) continue;
+            if (tree.is_fragment()) {
+                flags_[base + i] = fragment_fits(tree.fragment, depth);
+                continue;
+            }
             const size_t inner = flags_.size();
             const bool text = mark(tree.content(), depth + 1) && tree.span.is_call_site() &&
                               tree.delimiter != Delimiter::None && depth + 1 < kMaxLexDepth;
@@ -253,7 +338,9 @@ private:
         bool all = true;
         for (size_t i = stream.size(); i-- > 0;) {
             const TokenTree& tree = stream[i];
-            if (!tree.is_group()) flags_[base + i] = leaf_is_text(stream, i, base);
+            if (tree.kind > TokenTree::Kind::Fragment) {
+                flags_[base + i] = leaf_is_text(stream, i, base);
+            }
             all = all && flags_[base + i];
         }
         return all;
@@ -269,6 +356,7 @@ private:
                 if (tree.spacing == Spacing::Alone) return tree.ch != '\'';
                 return i + 1 < stream.size() && flags_[base + i + 1] &&
                        joint_lexes(tree.ch, stream[i + 1]);
+            case TokenTree::Kind::Fragment:
             case TokenTree::Kind::Group: break;
         }
         return false;
@@ -278,6 +366,19 @@ private:
     size_t next_ = 0;
 };
 
+size_t fragment_weight(FragmentView fragment, size_t limit) {
+    size_t weight = 0;
+    for (size_t i = 0; i < fragment.size && weight < limit; ++i) {
+        switch (fragment.tokens[i].kind) {
+            case FixedToken::Kind::Ident:
+            case FixedToken::Kind::Punct: weight += 1; break;
+            case FixedToken::Kind::Open: weight += 2; break;
+            case FixedToken::Kind::Close: break;
+        }
+    }
+    return weight;
+}
+
 // Weights approximate what a record costs the bridge: a literal record is parsed by the
 // compiler, the other kinds are made on the bridge's side.
 size_t record_weight(const TokenTree& tree, size_t limit) {
@@ -285,6 +386,7 @@ size_t record_weight(const TokenTree& tree, size_t limit) {
         case TokenTree::Kind::Ident:
         case TokenTree::Kind::Punct: return 1;
         case TokenTree::Kind::Literal: return 4;
+        case TokenTree::Kind::Fragment: return fragment_weight(tree.fragment, limit);
         case TokenTree::Kind::Group: break;
     }
     size_t weight = 2;
@@ -307,14 +409,47 @@ void write_records(const TokenStream& stream, Out& out) {
 // literals run into each other (`implstd`, `1as`, `r"x"`), a literal runs into a `.` (`0.`
 // lexes as a float), and `#` or `'` after either would begin other tokens (`r#x`, reserved
 // prefixes, `a'b`).
-bool needs_space(const TokenTree& a, const TokenTree& b) {
-    if (a.is_group() || b.is_group()) return false;
-    if (a.is_punct()) {
+inline bool needs_space(Shape a, Shape b) {
+    using Kind = TokenTree::Kind;
+    if (a.kind == Kind::Group || b.kind == Kind::Group) return false;
+    if (a.kind == Kind::Punct) {
         if (a.spacing == Spacing::Joint) return false;
-        return b.is_punct() || a.ch == '#';
+        return b.kind == Kind::Punct || a.ch == '#';
     }
-    if (!b.is_punct()) return true;
-    return b.ch == '#' || b.ch == '\'' || (a.is_literal() && b.ch == '.');
+    if (b.kind != Kind::Punct) return true;
+    return b.ch == '#' || b.ch == '\'' || (a.kind == Kind::Literal && b.ch == '.');
+}
+
+inline bool needs_space(const TokenTree& a, const TokenTree& b) {
+    return needs_space(trailing(a), leading(b));
+}
+
+// A fragment's text, by the same rules as the trees it stands for.
+void append_fragment_compact(FragmentView fragment, Out& out) {
+    Shape before{};
+    bool first = true;  // first in its group, or in the fragment
+    for (size_t i = 0; i < fragment.size; ++i) {
+        const FixedToken& token = fragment.tokens[i];
+        const Shape shape = shape_of(token);
+        if (token.kind == FixedToken::Kind::Close) {
+            out += close_char(token.delimiter);
+            before = shape;
+            first = false;
+            continue;
+        }
+        if (!first && needs_space(before, shape)) out += ' ';
+        switch (token.kind) {
+            case FixedToken::Kind::Open:
+                out += open_char(token.delimiter);
+                first = true;
+                continue;
+            case FixedToken::Kind::Ident: out += token.text; break;
+            case FixedToken::Kind::Punct: out += token.ch; break;
+            case FixedToken::Kind::Close: break;
+        }
+        before = shape;
+        first = false;
+    }
 }
 
 void append_compact(const TokenStream& stream, size_t begin, size_t end, Out& out);
@@ -327,6 +462,7 @@ void append_compact(const TokenTree& tree, Out& out) {
         case TokenTree::Kind::Ident:
         case TokenTree::Kind::Literal: out += tree.text; return;
         case TokenTree::Kind::Punct: out += tree.ch; return;
+        case TokenTree::Kind::Fragment: append_fragment_compact(tree.fragment, out); return;
         case TokenTree::Kind::Group: break;
     }
     out += open_char(tree.delimiter);

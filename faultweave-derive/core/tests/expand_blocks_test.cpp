@@ -242,12 +242,13 @@ TEST(ExpandBlocks, DisplayBodyIsWriteStrOrWrite) {
 
         // The literal and the arguments keep their spans; everything else is made at the call
         // site.
-        ASSERT_FALSE(body.empty());
-        const TokenTree& call = body.back();
+        const TokenStream trees = expand_fragments(body);
+        ASSERT_FALSE(trees.empty());
+        const TokenTree& call = trees.back();
         ASSERT_TRUE(call.is_group(Delimiter::Parenthesis)) << c.body;
         EXPECT_TRUE(call.span.is_call_site() && call.open.is_call_site() &&
                     call.close.is_call_site());
-        for (size_t i = 0; i + 1 < body.size(); ++i) EXPECT_TRUE(body[i].span.is_call_site());
+        for (size_t i = 0; i + 1 < trees.size(); ++i) EXPECT_TRUE(trees[i].span.is_call_site());
         const TokenStream& inside = call.content();
         size_t literal = c.needs_format_args ? 2 : 0;  // after `__formatter,`
         ASSERT_EQ(inside.size(), literal + 1 + args.tokens.size()) << c.body;

@@ -78,7 +78,7 @@ std::string derive(std::string_view text) { return std::string(run(test::lex_sou
 std::string derive_spans(std::string_view text) {
     const test::Source source = test::lex_source(text);
     std::string out, current;
-    annotate(source, run(source), out, current);
+    annotate(source, expand_fragments(run(source)), out, current);
     return out;
 }
 

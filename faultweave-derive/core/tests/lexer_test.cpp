@@ -35,6 +35,7 @@ std::string describe(const TokenStream& stream) {
                 out += tree.ch;
                 if (tree.spacing == Spacing::Joint) out += '+';
                 break;
+            case TokenTree::Kind::Fragment: out += "fragment"; break;  // the lexer makes none
             case TokenTree::Kind::Group: {
                 const char* delimiters = tree.delimiter == Delimiter::Parenthesis ? "()"
                                          : tree.delimiter == Delimiter::Bracket   ? "[]"

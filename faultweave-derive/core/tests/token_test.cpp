@@ -8,6 +8,7 @@
 
 #include "test_support.h"
 #include "token/error.h"
+#include "token/fragment.h"
 #include "token/lexer.h"
 #include "token/token.h"
 
@@ -153,6 +154,36 @@ TEST(Printing, DoesNotDependOnSpansOrWhitespace) {
     TokenStream b;
     b.ident("x").punct("->", Span::mixed_site()).parens(TokenStream(), Span{9});
     EXPECT_EQ(a.to_string(), b.to_string());
+}
+
+// A fragment stands for the trees the compiler's lexer makes of its text: joint where two
+// punctuation characters touch, a lifetime's apostrophe joint to its name, groups nested.
+TEST(Fragment, StandsForTheTreesOfItsText) {
+    const struct {
+        FragmentView fragment;
+        std::string_view text;
+    } cases[] = {
+        {fixed<"impl">, "impl"},
+        {fixed<"::core::fmt::Display::fmt">, "::core::fmt::Display::fmt"},
+        {fixed<"{..} => x,">, "{..} => x,"},
+        {fixed<"fn f(&self) -> Option< &(dyn E + 'static)>">,
+         "fn f(&self) -> Option< &(dyn E + 'static)>"},
+        {fixed<"#[allow(a, b::c)] #[d] match *self">, "#[allow(a, b::c)] #[d] match *self"},
+        {fixed<"&'a _;">, "&'a _;"},
+    };
+    for (const auto& c : cases) {
+        const TokenStream trees = expand_fragment(c.fragment);
+        EXPECT_EQ(std::string(trees.to_string()), canon(c.text)) << c.text;
+        EXPECT_EQ(std::string(TokenStream().fragment(c.fragment).to_string()), canon(c.text))
+            << c.text;
+        for (const TokenTree& tree : trees) EXPECT_TRUE(tree.span.is_call_site()) << c.text;
+    }
+    // Spacing shows in the canonical text only where puncts meet; `&'a` keeps `&` alone.
+    const TokenStream lifetime = expand_fragment(fixed<"&'a">);
+    ASSERT_EQ(lifetime.size(), 3u);
+    EXPECT_EQ(lifetime[0].spacing, Spacing::Alone);
+    EXPECT_EQ(lifetime[1].spacing, Spacing::Joint);
+    EXPECT_TRUE(lifetime[2].is_ident("a"));
 }
 
 TEST(QuoteString, EscapesWhatCannotStandInAStringLiteral) {

@@ -10,6 +10,7 @@
 #include "lib.h"
 #include "test_support.h"
 #include "token/error.h"
+#include "token/fragment.h"
 #include "token/token.h"
 #include "wire.h"
 
@@ -71,6 +72,9 @@ std::string dump(const TokenStream& stream, bool delimiter_spans = true) {
                 break;
             case TokenTree::Kind::Punct:
                 out += std::string(1, t.ch) + (t.spacing == Spacing::Joint ? "+" : "");
+                break;
+            case TokenTree::Kind::Fragment:
+                out += "fragment{" + dump(expand_fragment(t.fragment), delimiter_spans) + "}";
                 break;
             default: out += "`" + std::string(t.text) + "`"; break;
         }
@@ -372,9 +376,50 @@ TEST(Answer, DeriveOutputRoundTrips) {
         const test::Source source = test::lex_source(input);
         const TokenStream output = derive_error(source.tokens);
         const Bytes answer = bytes_of(encode_answer(output));
-        EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false), dump(output, false))
+        EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false),
+                  dump(expand_fragments(output), false))
             << input;
         EXPECT_NE(records(answer).find('"'), std::string::npos) << input;
+    }
+}
+
+// A fragment is written exactly as the trees it stands for: in a run, at its edges (spaces, joint
+// puncts before it), in a short run that goes as records, inside a record group, and on the input
+// side of the wire.
+TEST(Answer, FragmentsAreWrittenAsTheTreesTheyStandFor) {
+    const Span user{7};
+    const struct {
+        std::string_view what;
+        TokenStream stream;
+    } cases[] = {
+        {"alone", TokenStream().fragment(fixed<"#[allow(x)] impl">)},
+        {"between user spans",
+         TokenStream().ident("E", user).fragment(fixed<"::">).ident("V", user).fragment(fixed<
+             "{..} => ::core::option::Option::None,">)},
+        {"after trees of its run",
+         TokenStream().ident("impl").fragment(fixed<"std::error::Error">).ident("for")},
+        {"a joint punct before it", TokenStream().push(TokenTree::punct('-', Spacing::Joint))
+                                        .fragment(fixed<"> x">)},
+        {"joint slashes before it", TokenStream().push(TokenTree::punct('/', Spacing::Joint))
+                                        .fragment(fixed<"/ x">)},
+        {"a lifetime's apostrophe before it",
+         TokenStream().push(TokenTree::punct('\'', Spacing::Joint)).fragment(fixed<"a b">)},
+        {"a literal before a dot", TokenStream().literal("1").fragment(fixed<".x">)},
+        {"an identifier after it", TokenStream().fragment(fixed<"a::b">).ident("c")},
+        {"a short run between records",
+         TokenStream().ident("a", user).fragment(fixed<"b">).ident("c", user)},
+        {"inside a user-spanned group",
+         TokenStream().brackets(TokenStream().fragment(fixed<"x(y)">).ident("z", user), user)},
+    };
+    for (const auto& c : cases) {
+        const TokenStream trees = expand_fragments(c.stream);
+        for (size_t short_run : {size_t{0}, kShortTextRun}) {
+            EXPECT_EQ(bytes_of(encode_answer(c.stream, short_run)),
+                      bytes_of(encode_answer(trees, short_run)))
+                << c.what << ", short run " << short_run;
+        }
+        EXPECT_EQ(bytes_of(encode_tokens(c.stream)), bytes_of(encode_tokens(trees))) << c.what;
+        EXPECT_EQ(c.stream.to_string(), trees.to_string()) << c.what;
     }
 }
 
@@ -383,6 +428,13 @@ TEST(Answer, TextNestsNoDeeperThanTheLexerTakes) {
     for (size_t i = 0; i < kMaxLexDepth + 8; ++i) ts = TokenStream().parens(ts);
     const Bytes answer = bytes_of(encode_answer(ts));
     EXPECT_EQ(dump(decode_answer(answer.data(), answer.size()), false), dump(ts, false));
+
+    // A fragment whose groups would nest too deep goes as records.
+    TokenStream deep = TokenStream().fragment(fixed<"a(b[c])">);
+    for (size_t i = 0; i < kMaxLexDepth - 2; ++i) deep = TokenStream().parens(deep);
+    const Bytes records = bytes_of(encode_answer(deep));
+    EXPECT_EQ(dump(decode_answer(records.data(), records.size()), false),
+              dump(expand_fragments(deep), false));
 }
 
 TEST(Answer, MalformedAnswersAreInternalErrors) {

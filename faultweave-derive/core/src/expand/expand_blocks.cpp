@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/prop.h"
+#include "token/fragment.h"
 #include "token/text.h"
 
 namespace fw {
@@ -33,17 +34,13 @@ void append_allow(TokenStream& out, TokenStream lints) {
 }
 
 void append_fmt_signature(TokenStream& out) {
-    TokenStream params;
-    params.punct("&").ident("self").punct(",");
-    params.ident("__formatter").punct(":").punct("&").ident("mut");
-    append_path(params, {"core", "fmt", "Formatter"}, true);
-    out.ident("fn").ident("fmt").parens(std::move(params)).punct("->");
-    append_path(out, {"core", "fmt", "Result"}, true);
+    out.fragment(fixed<"fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> "
+                       "::core::fmt::Result">);
 }
 
 void append_variant_path(TokenStream& out, const Ident& enum_ident, const Ident& variant_ident) {
     enum_ident.append_to(out);
-    out.punct("::");
+    out.fragment(fixed<"::">);
     variant_ident.append_to(out);
 }
 
@@ -63,7 +60,7 @@ TokenStream error_trait() {
 
 TokenStream display_trait() {
     TokenStream path;
-    append_path(path, {"core", "fmt", "Display"}, true);
+    path.fragment(fixed<"::core::fmt::Display">);
     return path;
 }
 
@@ -81,7 +78,9 @@ TokenStream emit_error_impl(const Ident& ident, const Generics& item_generics,
         error_bounds.add_self(Span::call_site(), FormatTrait::Display);
     }
     TokenStream out;
-    append_impl_prelude(out, error_trait(), ident, generics,
+    TokenStream trait;
+    trait.fragment(fixed<"std::error::Error">);
+    append_impl_prelude(out, std::move(trait), ident, generics,
                         error_bounds.extend_where_clause(item_generics));
     out.braces(std::move(methods));
     return out;
@@ -97,13 +96,8 @@ ImplGenerics ImplGenerics::split(const Generics& generics) {
 
 void append_impl_prelude(TokenStream& out, TokenStream trait, const Ident& ident,
                          const ImplGenerics& generics, TokenStream where_clause) {
-    TokenStream lint;
-    lint.ident("unused_qualifications");
-    append_allow(out, std::move(lint));
-    TokenStream derived;
-    derived.ident("automatically_derived");
-    append_outer_attr(out, std::move(derived));
-    out.ident("impl").append(generics.impl_params).append(std::move(trait)).ident("for");
+    out.fragment(fixed<"#[allow(unused_qualifications)] #[automatically_derived] impl">);
+    out.append(generics.impl_params).append(std::move(trait)).ident("for");
     ident.append_to(out);
     out.append(generics.type_args).append(std::move(where_clause));
 }
@@ -139,17 +133,12 @@ TokenStream fields_pattern(const List<FieldInput>& fields) {
 }
 
 TokenStream emit_source_method(TokenStream body) {
-    TokenStream dyn_error;
-    dyn_error.ident("dyn").append(static_error_bound());
-    TokenStream method;
-    TokenStream receiver;
-    receiver.punct("&").ident("self");
-    method.ident("fn").ident("source").parens(std::move(receiver)).punct("->");
-    append_path(method, {"core", "option", "Option"}, true);
-    method.punct("<").punct("&").parens(std::move(dyn_error)).punct(">");
-
-    TokenStream block = private_import("AsDynError");
+    TokenStream block;
+    block.fragment(fixed<"use faultweave::__private::AsDynError as _;">);
     block.append(std::move(body));
+    TokenStream method;
+    method.fragment(fixed<"fn source(&self) -> ::core::option::Option< &(dyn std::error::Error + "
+                          "'static)>">);
     method.braces(std::move(block));
     return method;
 }
@@ -166,18 +155,20 @@ void append_display_body(TokenStream& out, const DisplayAttr& display) {
     if (!display.needs_format_args) {
         TokenStream literal;
         literal.push(display.format.token);
-        out.ident("__formatter").punct(".").ident("write_str").parens(std::move(literal));
+        out.fragment(fixed<"__formatter.write_str">).parens(std::move(literal));
         return;
     }
     // `args` brings its own leading comma, so nothing goes between the literal and it.
     TokenStream call;
-    call.ident("__formatter").punct(",").push(display.format.token).append(display.args);
-    out.punct("::").ident("core").punct("::").ident("write").punct("!").parens(std::move(call));
+    call.fragment(fixed<"__formatter,">).push(display.format.token).append(display.args);
+    out.fragment(fixed<"::core::write!">).parens(std::move(call));
 }
 
 std::optional<TokenStream> as_display_import(bool uses_as_display) {
     if (!uses_as_display) return std::nullopt;
-    return private_import("AsDisplay");
+    TokenStream import;
+    import.fragment(fixed<"use faultweave::__private::AsDisplay as _;">);
+    return import;
 }
 
 const Type* option_type_argument(const Type& written) {

@@ -8,6 +8,7 @@
 #include "expand/expand_from.h"
 #include "expand/expand_provide.h"
 #include "model/prop.h"
+#include "token/fragment.h"
 
 namespace fw {
 
@@ -25,7 +26,7 @@ TokenStream binding_pattern(const FieldMember& member, const Ident& binding, boo
     member.append_to(content);
     content.punct(":");
     binding.append_to(content);
-    if (rest) content.punct(",").punct("..");
+    if (rest) content.fragment(fixed<", ..">);
     TokenStream pattern;
     pattern.braces(std::move(content));
     return pattern;
@@ -45,7 +46,7 @@ TokenStream transparent_source_arm(BoundCollector& error_bounds, const Ident& en
     append_as_dyn_error(receiver, keyword);
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
-    arm.append(binding_pattern(field.member, binding, false)).punct("=>");
+    arm.append(binding_pattern(field.member, binding, false)).fragment(fixed<"=>">);
     append_path(arm, {"std", "error", "Error", "source"}, false, keyword);
     arm.parens(std::move(receiver), keyword).punct(",");
     return arm;
@@ -62,9 +63,8 @@ TokenStream field_source_arm(BoundCollector& error_bounds, const Ident& enum_ide
     append_as_dyn_error(expr, span_for_source(field));
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
-    arm.append(binding_pattern(field.member, Ident{"source", Span::call_site()}, true)).punct("=>");
-    append_path(arm, {"core", "option", "Option", "Some"}, true);
-    arm.parens(std::move(expr)).punct(",");
+    arm.append(binding_pattern(field.member, Ident{"source", Span::call_site()}, true));
+    arm.fragment(fixed<"=> ::core::option::Option::Some">).parens(std::move(expr)).punct(",");
     return arm;
 }
 
@@ -72,21 +72,14 @@ TokenStream field_source_arm(BoundCollector& error_bounds, const Ident& enum_ide
 TokenStream none_source_arm(const Ident& enum_ident, const VariantInput& variant) {
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
-    TokenStream rest;
-    rest.punct("..");
-    arm.braces(std::move(rest)).punct("=>");
-    append_path(arm, {"core", "option", "Option", "None"}, true);
-    arm.punct(",");
+    arm.fragment(fixed<"{..} => ::core::option::Option::None,">);
     return arm;
 }
 
 // `#[allow(deprecated)] match self { arms }`: a deprecated variant is still matched.
 TokenStream match_self(TokenStream arms) {
     TokenStream body;
-    TokenStream lint;
-    lint.ident("deprecated");
-    append_allow(body, std::move(lint));
-    body.ident("match").ident("self").braces(std::move(arms));
+    body.fragment(fixed<"#[allow(deprecated)] match self">).braces(std::move(arms));
     return body;
 }
 
@@ -134,13 +127,13 @@ TokenStream display_impl(const EnumInput& input, const ImplGenerics& generics) {
     if (std::optional<TokenStream> import = as_display_import(uses_as_display)) {
         body.append(std::move(*import));
     }
-    TokenStream lints;
-    lints.ident("unused_variables").punct(",").ident("deprecated").punct(",");
-    lints.ident("clippy").punct("::").ident("used_underscore_binding");
-    append_allow(body, std::move(lints));
-    body.ident("match");
-    if (deref) body.punct("*");
-    body.ident("self").braces(std::move(arms));
+    body.fragment(fixed<"#[allow(unused_variables, deprecated, clippy::used_underscore_binding)]">);
+    if (deref) {
+        body.fragment(fixed<"match *self">);
+    } else {
+        body.fragment(fixed<"match self">);
+    }
+    body.braces(std::move(arms));
 
     TokenStream method;
     append_fmt_signature(method);
@@ -182,9 +175,8 @@ TokenStream generate_display_arm(BoundCollector& display_bounds, const Ident& en
         implied = {{0, FormatTrait::Display}};
         TokenStream args;
         binding.append_to(args);
-        args.punct(",").ident("__formatter");
-        append_path(body, {"core", "fmt", "Display", "fmt"}, true);
-        body.parens(std::move(args));
+        args.fragment(fixed<", __formatter">);
+        body.fragment(fixed<"::core::fmt::Display::fmt">).parens(std::move(args));
     }
 
     for (const auto& [position, trait] : implied) {
@@ -196,7 +188,7 @@ TokenStream generate_display_arm(BoundCollector& display_bounds, const Ident& en
 
     TokenStream arm;
     append_variant_path(arm, enum_ident, variant.ident);
-    arm.append(fields_pattern(variant.fields)).punct("=>").append(std::move(body));
+    arm.append(fields_pattern(variant.fields)).fragment(fixed<"=>">).append(std::move(body));
     return arm;
 }
 

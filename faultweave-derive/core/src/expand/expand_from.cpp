@@ -6,6 +6,7 @@
 
 #include "expand/expand_blocks.h"
 #include "model/prop.h"
+#include "token/fragment.h"
 
 namespace fw {
 
@@ -16,16 +17,13 @@ TokenStream from_impl(const FieldInput& from_field, const ImplGenerics& generics
                       const Ident& ident, TokenStream constructor, TokenStream initializer) {
     TokenStream source_type = strip_option(*from_field.ty);
     TokenStream trait;
-    append_path(trait, {"core", "convert", "From"}, true);
-    trait.punct("<").append(source_type).punct(">");
+    trait.fragment(fixed<"::core::convert::From<">).append(source_type).punct(">");
 
     TokenStream param;
-    param.ident("source").punct(":").append(std::move(source_type));
+    param.fragment(fixed<"source:">).append(std::move(source_type));
     TokenStream items;
-    TokenStream lint;
-    lint.ident("deprecated");
-    append_allow(items, std::move(lint));
-    items.ident("fn").ident("from").parens(std::move(param)).punct("->").ident("Self");
+    items.fragment(fixed<"#[allow(deprecated)] fn from">).parens(std::move(param));
+    items.fragment(fixed<"-> Self">);
     constructor.append(std::move(initializer));
     items.braces(std::move(constructor));
 
@@ -39,34 +37,25 @@ TokenStream from_impl(const FieldInput& from_field, const ImplGenerics& generics
 }  // namespace
 
 TokenStream backtrace_initializer(const FieldInput& backtrace_field) {
-    TokenStream capture;
-    append_path(capture, {"std", "backtrace", "Backtrace", "capture"}, false);
-    capture.parens(TokenStream());
     TokenStream out;
     backtrace_field.member.append_to(out);
-    out.punct(":");
     if (type_is_option(*backtrace_field.ty)) {
-        append_path(out, {"core", "option", "Option", "Some"}, true);
+        out.fragment(
+            fixed<": ::core::option::Option::Some(std::backtrace::Backtrace::capture()),">);
     } else {
-        append_path(out, {"core", "convert", "From", "from"}, true);
+        out.fragment(fixed<": ::core::convert::From::from(std::backtrace::Backtrace::capture()),">);
     }
-    out.parens(std::move(capture)).punct(",");
     return out;
 }
 
 TokenStream from_initializer(const FieldInput& from_field, const FieldInput* backtrace_field) {
     TokenStream fields;
     from_field.member.append_to(fields);
-    fields.punct(":");
     if (type_is_option(*from_field.ty)) {
-        append_path(fields, {"core", "option", "Option", "Some"}, true);
-        TokenStream source;
-        source.ident("source");
-        fields.parens(std::move(source));
+        fields.fragment(fixed<": ::core::option::Option::Some(source),">);
     } else {
-        fields.ident("source");
+        fields.fragment(fixed<": source,">);
     }
-    fields.punct(",");
     if (backtrace_field != nullptr) fields.append(backtrace_initializer(*backtrace_field));
     TokenStream initializer;
     initializer.braces(std::move(fields));

@@ -7,6 +7,7 @@
 #include "expand/expand_from.h"
 #include "expand/expand_provide.h"
 #include "model/prop.h"
+#include "token/fragment.h"
 
 namespace fw {
 
@@ -41,8 +42,7 @@ TokenStream field_source_body(const FieldInput& field, BoundCollector& error_bou
     if (type_is_option(*field.ty)) append_as_ref(expr, member_span(field.member));
     append_as_dyn_error(expr, source_span);
     TokenStream body;
-    append_path(body, {"core", "option", "Option", "Some"}, true);
-    body.parens(std::move(expr));
+    body.fragment(fixed<"::core::option::Option::Some">).parens(std::move(expr));
     return body;
 }
 
@@ -77,12 +77,11 @@ struct DisplayBody {
 std::optional<DisplayBody> struct_display_body(const StructInput& input) {
     if (input.attrs.transparent) {
         TokenStream args;
-        args.punct("&").ident("self").punct(".");
+        args.fragment(fixed<"&self.">);
         only_field(input).member.append_to(args);
-        args.punct(",").ident("__formatter");
+        args.fragment(fixed<", __formatter">);
         TokenStream body;
-        append_path(body, {"core", "fmt", "Display", "fmt"}, true);
-        body.parens(std::move(args));
+        body.fragment(fixed<"::core::fmt::Display::fmt">).parens(std::move(args));
         return DisplayBody{std::move(body), FieldTraits{{0, FormatTrait::Display}}};
     }
     if (const std::optional<DisplayAttr>& display = input.attrs.display) {
@@ -90,11 +89,8 @@ std::optional<DisplayBody> struct_display_body(const StructInput& input) {
         if (std::optional<TokenStream> import = as_display_import(display->uses_as_display)) {
             body.append(std::move(*import));
         }
-        TokenStream lints;
-        lints.ident("unused_variables").punct(",").ident("deprecated");
-        append_allow(body, std::move(lints));
-        body.ident("let").ident("Self").append(fields_pattern(input.fields));
-        body.punct("=").ident("self").punct(";");
+        body.fragment(fixed<"#[allow(unused_variables, deprecated)] let Self">);
+        body.append(fields_pattern(input.fields)).fragment(fixed<"= self;">);
         append_display_body(body, *display);
         return DisplayBody{std::move(body), display->field_traits};
     }
@@ -118,9 +114,7 @@ TokenStream emit_struct_display_impl(TokenStream body, FieldTraits implied,
     append_impl_prelude(out, display_trait(), ident, generics,
                         display_bounds.extend_where_clause(*input.input_generics));
     TokenStream items;
-    TokenStream lints;
-    lints.ident("clippy").punct("::").ident("used_underscore_binding");
-    append_allow(items, std::move(lints));
+    items.fragment(fixed<"#[allow(clippy::used_underscore_binding)]">);
     append_fmt_signature(items);
     items.braces(std::move(body));
     out.braces(std::move(items));

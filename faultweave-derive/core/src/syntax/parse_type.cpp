@@ -255,6 +255,7 @@ Status parse_type_into(ParseStream& input, Type& ty, bool allow_plus, unsigned d
         case TokenTree::Kind::Punct: FW_TRY(parse_punct_type(input, ty, allow_plus, depth)); break;
         case TokenTree::Kind::Ident: FW_TRY(parse_ident_type(input, ty, allow_plus, depth)); break;
         case TokenTree::Kind::Literal: return input.error(diag::expected_type);
+        case TokenTree::Kind::Fragment: unreachable();  // generated code only, never parsed
     }
     ty.range = input.range_from(start);
     return Ok{};

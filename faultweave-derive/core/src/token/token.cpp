@@ -43,6 +43,10 @@ void print_tree(const TokenTree& tree, Text& out) {
         case TokenTree::Kind::Ident:
         case TokenTree::Kind::Literal: out += tree.text; return;
         case TokenTree::Kind::Punct: out += tree.ch; return;
+        case TokenTree::Kind::Fragment:
+            // Never joint at its end, so the space after it follows as after any tree.
+            print_stream(expand_fragment(tree.fragment), out);
+            return;
         case TokenTree::Kind::Group: break;
     }
     if (tree.delimiter == Delimiter::None) {
@@ -153,6 +157,54 @@ TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
 
 TokenTree TokenTree::literal(std::string_view text, Span span) {
     return token_text::lone_text_tree(Kind::Literal, text, span);
+}
+
+namespace {
+
+// Appends the trees of the fragment's tokens from `i` to the end of the group they lie in (or of
+// the fragment) to `out`; returns the index after that group's close.
+size_t expand_tokens(FragmentView fragment, size_t i, TokenStream& out) {
+    while (i < fragment.size) {
+        const FixedToken& token = fragment.tokens[i++];
+        switch (token.kind) {
+            case FixedToken::Kind::Ident: out.ident(token.text); break;
+            case FixedToken::Kind::Punct:
+                out.push(TokenTree::punct(token.ch, token.spacing));
+                break;
+            case FixedToken::Kind::Open: {
+                TokenStream content;
+                i = expand_tokens(fragment, i, content);
+                out.group(token.delimiter, std::move(content));
+                break;
+            }
+            case FixedToken::Kind::Close: return i;
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
+TokenStream expand_fragment(FragmentView fragment) {
+    TokenStream out;
+    expand_tokens(fragment, 0, out);
+    return out;
+}
+
+TokenStream expand_fragments(const TokenStream& stream) {
+    TokenStream out;
+    for (const TokenTree& tree : stream) {
+        if (tree.is_fragment()) {
+            out.append(expand_fragment(tree.fragment));
+        } else if (tree.is_group()) {
+            TokenTree copy = tree;
+            copy.stream = Shared<TokenStream>::make(expand_fragments(tree.content()));
+            out.push(std::move(copy));
+        } else {
+            out.push(tree);
+        }
+    }
+    return out;
 }
 
 TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
@@ -279,6 +331,13 @@ TokenStream& TokenStream::group(Delimiter delimiter, TokenStream content, Span s
     tree.close = span;
     tree.delimiter = delimiter;
     tree.stream = std::move(stream);
+    return *this;
+}
+
+TokenStream& TokenStream::fragment(FragmentView fragment) {
+    TokenTree& tree = push_blank();
+    tree.kind = TokenTree::Kind::Fragment;
+    tree.fragment = fragment;
     return *this;
 }
 

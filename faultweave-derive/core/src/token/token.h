@@ -49,6 +49,30 @@ enum class Spacing : uint8_t { Alone, Joint };
 class TokenStream;
 FW_DECLARE_SHARED_FREE(TokenStream);
 
+// One token of a fragment (below). The delimiters of a group are tokens of their own, so that a
+// fragment is one flat array.
+struct FixedToken {
+    enum class Kind : uint8_t { Ident, Punct, Open, Close };
+    Kind kind = Kind::Ident;
+    char ch = 0;                            // Punct
+    Spacing spacing = Spacing::Alone;       // Punct
+    Delimiter delimiter = Delimiter::None;  // Open, Close
+    std::string_view text;                  // Ident
+};
+
+// A fragment: a run of the derive's own fixed text (`#[automatically_derived] impl`,
+// `fn fmt(..) -> ::core::fmt::Result`), every token at the call site, kept as constant data
+// (token/fragment.h makes them at compile time) and appended to a stream as one tree. Such text
+// is most of what the derive emits, and as trees each of its groups would be allocated, marked,
+// printed and freed again in every derive; as one tree it is only printed. It stands for its
+// tokens wherever a stream is read: printed, written to the wire or compared, it is the same as
+// `expand_fragments` makes of it. Only generated code holds fragments; the parser never sees one.
+struct FragmentView {
+    // Plain members, without initializers: it shares its place in a tree with the text's view.
+    const FixedToken* tokens;
+    size_t size;
+};
+
 // A handle to a block of token text, shared by the trees whose text lies in it. A block only
 // grows, into the room it was made with, so a view of its bytes stays valid for as long as a tree
 // holds the block. One allocation holds the count, the bookkeeping and the bytes; the count is a
@@ -120,7 +144,9 @@ private:
 // the other fields are meaningful for their kind only. Copying a tree copies no text and no group
 // content: both are shared storage that the tree holds.
 struct TokenTree {
-    enum class Kind : uint8_t { Group, Ident, Punct, Literal };
+    // The two kinds that are not one token come first, so that one comparison tells a token
+    // from the rest.
+    enum class Kind : uint8_t { Group, Fragment, Ident, Punct, Literal };
 
     Kind kind = Kind::Ident;
     // Punct.
@@ -133,11 +159,15 @@ struct TokenTree {
     Span open;  // group: the spans of the delimiters
     Span close;
 
-    // Ident: the identifier text, `r#` kept for raw identifiers.
-    // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
-    // The bytes lie in `text_block`, or, when it holds none, in static storage (StaticText) or
-    // in a buffer that outlives the tree (the derive's input, `decode_tokens_viewing`).
-    std::string_view text;
+    union {
+        // Ident: the identifier text, `r#` kept for raw identifiers.
+        // Literal: the literal exactly as written (`"a\n"`, `r#"x"#`, `0u8`, `1.5e3`, `'c'`).
+        // The bytes lie in `text_block`, or, when it holds none, in static storage (StaticText)
+        // or in a buffer that outlives the tree (the derive's input, `decode_tokens_viewing`).
+        std::string_view text = {};
+        // Fragment: its tokens, in static storage.
+        FragmentView fragment;
+    };
     TextBlock text_block;
 
     // Group.
@@ -158,12 +188,14 @@ struct TokenTree {
     bool is_literal() const { return kind == Kind::Literal; }
     bool is_group() const { return kind == Kind::Group; }
     bool is_group(Delimiter d) const { return kind == Kind::Group && delimiter == d; }
+    bool is_fragment() const { return kind == Kind::Fragment; }
     const TokenStream& content() const { return *stream; }
 };
 
 // The record is copied and moved more than anything else in the core; its size is a decision:
-// four bytes of kind, character, spacing and delimiter, three spans, the text's view and two
-// handles (48 bytes on a 64-bit host).
+// four bytes of kind, character, spacing and delimiter, three spans, the text's view (or the
+// fragment's, no larger) and two handles (48 bytes on a 64-bit host).
+static_assert(sizeof(FragmentView) == sizeof(std::string_view));
 static_assert(sizeof(TokenTree) == 4 + 3 * sizeof(Span) + sizeof(std::string_view) +
                                        2 * sizeof(void*),
               "a token record holds no more than its fields");
@@ -225,6 +257,8 @@ public:
     // An unsuffixed decimal integer literal.
     TokenStream& integer(uint64_t value, Span span = Span::call_site());
     TokenStream& group(Delimiter delimiter, TokenStream content, Span span = Span::call_site());
+    // Fixed text of the derive's own, as one tree (see FragmentView).
+    TokenStream& fragment(FragmentView fragment);
     TokenStream& parens(TokenStream content, Span span = Span::call_site()) {
         return group(Delimiter::Parenthesis, std::move(content), span);
     }
@@ -254,6 +288,12 @@ private:
 // The characters of a delimiter (`(` and `)`, ...); '\0' for an invisible group's.
 char open_char(Delimiter d);
 char close_char(Delimiter d);
+
+// The trees of `stream` with every fragment, at any depth, replaced by the tokens it stands for.
+// For what reads generated code tree by tree; the answer writer reads fragments as they are.
+TokenStream expand_fragments(const TokenStream& stream);
+// The trees one fragment stands for.
+TokenStream expand_fragment(FragmentView fragment);
 
 // Printing one tree on its own, by the same rules.
 Text to_string(const TokenTree& tree);

@@ -1,0 +1,127 @@
+// Fragments made at compile time from the text they stand for:
+//   out.fragment(fixed<"#[automatically_derived] impl">)
+// The text is read when the generators compile, never when the derive runs, by the rules the
+// compiler's lexer follows for the little such text holds: identifiers, lifetimes, punctuation
+// and the three delimiters. A punctuation character is joint when another one follows it at
+// once (`::`, `->`, `'static`), as the lexer would make it; anything else fails the build.
+#pragma once
+
+#include <cstddef>      // size_t
+#include <string_view>  // the tokens' texts
+
+#include "token/token.h"  // FixedToken, FragmentView
+
+namespace fw {
+namespace fragment_text {
+
+// The text as a template argument: its bytes get static storage, which the tokens' texts view.
+template <size_t N>
+struct Literal {
+    consteval Literal(const char (&text)[N]) {  // NOLINT: made from a string literal
+        for (size_t i = 0; i < N; ++i) chars[i] = text[i];
+    }
+    constexpr std::string_view view() const { return std::string_view(chars, N - 1); }
+    char chars[N];
+};
+
+constexpr bool is_word_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+constexpr bool is_punct_char(char c) {
+    return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
+}
+
+constexpr bool opens(char c, Delimiter& d) {
+    switch (c) {
+        case '(': d = Delimiter::Parenthesis; return true;
+        case '{': d = Delimiter::Brace; return true;
+        case '[': d = Delimiter::Bracket; return true;
+        default: return false;
+    }
+}
+
+constexpr bool closes(char c, Delimiter& d) {
+    switch (c) {
+        case ')': d = Delimiter::Parenthesis; return true;
+        case '}': d = Delimiter::Brace; return true;
+        case ']': d = Delimiter::Bracket; return true;
+        default: return false;
+    }
+}
+
+// Not constexpr: reaching it stops the build, with its name in the compiler's message.
+void fragment_text_is_not_fixed_tokens();
+
+// Reads `text` into `out` (when given) and returns the number of tokens.
+constexpr size_t read(std::string_view text, FixedToken* out) {
+    size_t count = 0;
+    Delimiter open[8] = {};
+    size_t depth = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        FixedToken token;
+        Delimiter d = Delimiter::None;
+        if (c == ' ') {
+            ++i;
+            continue;
+        }
+        if (is_word_char(c)) {
+            size_t end = i;
+            while (end < text.size() && is_word_char(text[end])) ++end;
+            token.kind = FixedToken::Kind::Ident;
+            token.text = text.substr(i, end - i);
+            i = end;
+        } else if (is_punct_char(c)) {
+            // An apostrophe after it begins a lifetime, which joins no punctuation before it.
+            const bool next_punct = i + 1 < text.size() && is_punct_char(text[i + 1]) &&
+                                    text[i + 1] != '\'';
+            // A lifetime's apostrophe is joint to the identifier after it.
+            const bool lifetime = c == '\'' && i + 1 < text.size() && is_word_char(text[i + 1]);
+            if (c == '\'' && !lifetime) fragment_text_is_not_fixed_tokens();
+            token.kind = FixedToken::Kind::Punct;
+            token.ch = c;
+            token.spacing = next_punct || lifetime ? Spacing::Joint : Spacing::Alone;
+            ++i;
+        } else if (opens(c, d)) {
+            if (depth == 8) fragment_text_is_not_fixed_tokens();
+            open[depth++] = d;
+            token.kind = FixedToken::Kind::Open;
+            token.delimiter = d;
+            ++i;
+        } else if (closes(c, d)) {
+            if (depth == 0 || open[depth - 1] != d) fragment_text_is_not_fixed_tokens();
+            --depth;
+            token.kind = FixedToken::Kind::Close;
+            token.delimiter = d;
+            ++i;
+        } else {
+            fragment_text_is_not_fixed_tokens();
+        }
+        if (out) out[count] = token;
+        ++count;
+    }
+    if (depth != 0 || count == 0) fragment_text_is_not_fixed_tokens();
+    return count;
+}
+
+template <Literal Text>
+struct Tokens {
+    static constexpr size_t kSize = read(Text.view(), nullptr);
+    static constexpr auto make() {
+        struct Array {
+            FixedToken tokens[kSize];
+        } array{};
+        read(Text.view(), array.tokens);
+        return array;
+    }
+    static constexpr auto kArray = make();
+};
+
+}  // namespace fragment_text
+
+template <fragment_text::Literal Text>
+inline constexpr FragmentView fixed{fragment_text::Tokens<Text>::kArray.tokens,
+                                    fragment_text::Tokens<Text>::kSize};
+
+}  // namespace fw
