@@ -82,9 +82,7 @@ bool same_trees(const fw::TokenStream& a, const fw::TokenStream& b) {
             if (x.ch != y.ch || x.spacing != y.spacing) return false;
             break;
         case fw::TokenTree::Kind::Fragment:
-            if (x.fragment.tokens != y.fragment.tokens || x.fragment.size != y.fragment.size) {
-                return false;
-            }
+            if (x.fragment != y.fragment) return false;
             break;
         default:
             if (x.text != y.text) return false;

@@ -17,7 +17,8 @@
 #include <utility>      // std::move
 
 #include "token/error.h"
-#include "token/list.h"  // the buffers and the text flags
+#include "token/list.h"     // the buffers and the text flags
+#include "token/spacing.h"  // space_between
 #include "token/text.h"  // the buffers being written, text runs
 #include "token/unicode.h"
 
@@ -169,7 +170,7 @@ List<uint8_t> bytes_of(const Out& out) {
 void write_stream(const TokenStream& stream, Out& out);
 
 // A fragment's tokens as the records of the trees they stand for, all at the call site.
-void write_fragment_records(FragmentView fragment, Out& out, bool answer) {
+void write_fragment_records(const Fragment& fragment, Out& out, bool answer) {
     constexpr uint32_t kCallSite = Span::kCallSite;
     for (size_t i = 0; i < fragment.size; ++i) {
         const FixedToken& token = fragment.tokens[i];
@@ -230,7 +231,7 @@ void write_record(const TokenTree& tree, Out& out, bool answer, WriteContent con
             put_u32(out, tree.span.id);
             put_text(out, tree.text);
             break;
-        case TokenTree::Kind::Fragment: write_fragment_records(tree.fragment, out, answer); break;
+        case TokenTree::Kind::Fragment: write_fragment_records(*tree.fragment, out, answer); break;
     }
 }
 
@@ -240,33 +241,16 @@ void write_stream(const TokenStream& stream, Out& out) {
 
 // -- answers ---------------------------------------------------------------------------------
 
-// What the spacing rules below look at in a tree: its kind, and a punct's character and
-// spacing. A fragment shows its first token to the tree before it and its last to the tree after
-// it, a delimiter showing as its group.
-struct Shape {
-    TokenTree::Kind kind;
-    char ch;
-    Spacing spacing;
-};
-
-Shape shape_of(const FixedToken& token) {
-    switch (token.kind) {
-        case FixedToken::Kind::Ident: return {TokenTree::Kind::Ident, 0, Spacing::Alone};
-        case FixedToken::Kind::Punct: return {TokenTree::Kind::Punct, token.ch, token.spacing};
-        case FixedToken::Kind::Open:
-        case FixedToken::Kind::Close: break;
-    }
-    return {TokenTree::Kind::Group, 0, Spacing::Alone};
+// What the spacing rules look at in a tree: a fragment shows its first token to the tree before
+// it and its last to the tree after it.
+inline TokenShape leading(const TokenTree& tree) {
+    if (tree.is_fragment()) return shape_of(tree.fragment->tokens[0]);
+    return shape_of(tree);
 }
 
-inline Shape leading(const TokenTree& tree) {
-    if (tree.is_fragment()) return shape_of(tree.fragment.tokens[0]);
-    return {tree.kind, tree.ch, tree.spacing};
-}
-
-inline Shape trailing(const TokenTree& tree) {
-    if (tree.is_fragment()) return shape_of(tree.fragment.tokens[tree.fragment.size - 1]);
-    return {tree.kind, tree.ch, tree.spacing};
+inline TokenShape trailing(const TokenTree& tree) {
+    if (tree.is_fragment()) return shape_of(tree.fragment->tokens[tree.fragment->size - 1]);
+    return shape_of(tree);
 }
 
 // Whether a joint punct `ch` may print against `next` in text and still lex as itself: the next
@@ -274,14 +258,14 @@ inline Shape trailing(const TokenTree& tree) {
 // open a comment.
 inline bool joint_lexes(char ch, const TokenTree& next) {
     if (ch == '\'' && next.is_ident()) return !next.text.starts_with("r#");
-    const Shape shape = leading(next);
+    const TokenShape shape = leading(next);
     if (ch == '\'') return shape.kind == TokenTree::Kind::Ident;  // a fragment's, never raw
     if (shape.kind != TokenTree::Kind::Punct || shape.ch == '\'') return false;
     return !(ch == '/' && (shape.ch == '/' || shape.ch == '*'));
 }
 
 // The deepest nesting of groups in a fragment.
-size_t fragment_height(FragmentView fragment) {
+size_t fragment_height(const Fragment& fragment) {
     size_t depth = 0;
     size_t height = 0;
     for (size_t i = 0; i < fragment.size; ++i) {
@@ -293,7 +277,7 @@ size_t fragment_height(FragmentView fragment) {
 
 // Whether a fragment at `depth` nests no deeper than the lexer takes. Its height is at most its
 // size, so it is counted only near the limit.
-bool fragment_fits(FragmentView fragment, size_t depth) {
+bool fragment_fits(const Fragment& fragment, size_t depth) {
     return depth + fragment.size < kMaxLexDepth || depth + fragment_height(fragment) < kMaxLexDepth;
 }
 
@@ -325,7 +309,7 @@ private:
             const TokenTree& tree = stream[i];
             if (tree.kind > TokenTree::Kind::Fragment) continue;
             if (tree.is_fragment()) {
-                flags_[base + i] = fragment_fits(tree.fragment, depth);
+                flags_[base + i] = fragment_fits(*tree.fragment, depth);
                 continue;
             }
             const size_t inner = flags_.size();
@@ -366,7 +350,7 @@ private:
     size_t next_ = 0;
 };
 
-size_t fragment_weight(FragmentView fragment, size_t limit) {
+size_t fragment_weight(const Fragment& fragment, size_t limit) {
     size_t weight = 0;
     for (size_t i = 0; i < fragment.size && weight < limit; ++i) {
         switch (fragment.tokens[i].kind) {
@@ -386,7 +370,7 @@ size_t record_weight(const TokenTree& tree, size_t limit) {
         case TokenTree::Kind::Ident:
         case TokenTree::Kind::Punct: return 1;
         case TokenTree::Kind::Literal: return 4;
-        case TokenTree::Kind::Fragment: return fragment_weight(tree.fragment, limit);
+        case TokenTree::Kind::Fragment: return fragment_weight(*tree.fragment, limit);
         case TokenTree::Kind::Group: break;
     }
     size_t weight = 2;
@@ -403,53 +387,9 @@ void write_records(const TokenStream& stream, Out& out) {
 }
 
 // Whether text must put a space between the trees `a` and `b` for them to lex back as
-// themselves. Delimiters join nothing, and a joint punct is followed by the punct it joins. An
-// alone punct keeps its space before a punct, which would make it joint, and a `#` keeps it
-// everywhere but before a group (the 2024 edition reserves `#"` and `#'`). Identifiers and
-// literals run into each other (`implstd`, `1as`, `r"x"`), a literal runs into a `.` (`0.`
-// lexes as a float), and `#` or `'` after either would begin other tokens (`r#x`, reserved
-// prefixes, `a'b`).
-inline bool needs_space(Shape a, Shape b) {
-    using Kind = TokenTree::Kind;
-    if (a.kind == Kind::Group || b.kind == Kind::Group) return false;
-    if (a.kind == Kind::Punct) {
-        if (a.spacing == Spacing::Joint) return false;
-        return b.kind == Kind::Punct || a.ch == '#';
-    }
-    if (b.kind != Kind::Punct) return true;
-    return b.ch == '#' || b.ch == '\'' || (a.kind == Kind::Literal && b.ch == '.');
-}
-
+// themselves (token/spacing.h).
 inline bool needs_space(const TokenTree& a, const TokenTree& b) {
-    return needs_space(trailing(a), leading(b));
-}
-
-// A fragment's text, by the same rules as the trees it stands for.
-void append_fragment_compact(FragmentView fragment, Out& out) {
-    Shape before{};
-    bool first = true;  // first in its group, or in the fragment
-    for (size_t i = 0; i < fragment.size; ++i) {
-        const FixedToken& token = fragment.tokens[i];
-        const Shape shape = shape_of(token);
-        if (token.kind == FixedToken::Kind::Close) {
-            out += close_char(token.delimiter);
-            before = shape;
-            first = false;
-            continue;
-        }
-        if (!first && needs_space(before, shape)) out += ' ';
-        switch (token.kind) {
-            case FixedToken::Kind::Open:
-                out += open_char(token.delimiter);
-                first = true;
-                continue;
-            case FixedToken::Kind::Ident: out += token.text; break;
-            case FixedToken::Kind::Punct: out += token.ch; break;
-            case FixedToken::Kind::Close: break;
-        }
-        before = shape;
-        first = false;
-    }
+    return space_between(trailing(a), leading(b));
 }
 
 void append_compact(const TokenStream& stream, size_t begin, size_t end, Out& out);
@@ -462,7 +402,7 @@ void append_compact(const TokenTree& tree, Out& out) {
         case TokenTree::Kind::Ident:
         case TokenTree::Kind::Literal: out += tree.text; return;
         case TokenTree::Kind::Punct: out += tree.ch; return;
-        case TokenTree::Kind::Fragment: append_fragment_compact(tree.fragment, out); return;
+        case TokenTree::Kind::Fragment: out += tree.fragment->text; return;
         case TokenTree::Kind::Group: break;
     }
     out += open_char(tree.delimiter);

@@ -160,24 +160,29 @@ TEST(Printing, DoesNotDependOnSpansOrWhitespace) {
 // punctuation characters touch, a lifetime's apostrophe joint to its name, groups nested.
 TEST(Fragment, StandsForTheTreesOfItsText) {
     const struct {
-        FragmentView fragment;
+        const Fragment* fragment;
         std::string_view text;
     } cases[] = {
-        {fixed<"impl">, "impl"},
-        {fixed<"::core::fmt::Display::fmt">, "::core::fmt::Display::fmt"},
-        {fixed<"{..} => x,">, "{..} => x,"},
-        {fixed<"fn f(&self) -> Option< &(dyn E + 'static)>">,
+        {&fixed<"impl">, "impl"},
+        {&fixed<"::core::fmt::Display::fmt">, "::core::fmt::Display::fmt"},
+        {&fixed<"{..} => x,">, "{..} => x,"},
+        {&fixed<"fn f(&self) -> Option< &(dyn E + 'static)>">,
          "fn f(&self) -> Option< &(dyn E + 'static)>"},
-        {fixed<"#[allow(a, b::c)] #[d] match *self">, "#[allow(a, b::c)] #[d] match *self"},
-        {fixed<"&'a _;">, "&'a _;"},
+        {&fixed<"#[allow(a, b::c)] #[d] match *self">, "#[allow(a, b::c)] #[d] match *self"},
+        {&fixed<"&'a _;">, "&'a _;"},
     };
     for (const auto& c : cases) {
-        const TokenStream trees = expand_fragment(c.fragment);
+        const TokenStream trees = expand_fragment(*c.fragment);
         EXPECT_EQ(std::string(trees.to_string()), canon(c.text)) << c.text;
-        EXPECT_EQ(std::string(TokenStream().fragment(c.fragment).to_string()), canon(c.text))
+        EXPECT_EQ(std::string(TokenStream().fragment(*c.fragment).to_string()), canon(c.text))
             << c.text;
         for (const TokenTree& tree : trees) EXPECT_TRUE(tree.span.is_call_site()) << c.text;
     }
+    // Its answer text has a space only where two tokens would otherwise lex as others.
+    EXPECT_EQ(fixed<"fn f(&self) -> Option< &(dyn E + 'static)>">.text,
+              "fn f(&self)->Option< &(dyn E+ 'static)>");
+    EXPECT_EQ(fixed<"#[a] #[b(c, d::e)] impl">.text, "#[a]#[b(c,d::e)]impl");
+
     // Spacing shows in the canonical text only where puncts meet; `&'a` keeps `&` alone.
     const TokenStream lifetime = expand_fragment(fixed<"&'a">);
     ASSERT_EQ(lifetime.size(), 3u);

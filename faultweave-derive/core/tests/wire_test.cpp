@@ -74,7 +74,7 @@ std::string dump(const TokenStream& stream, bool delimiter_spans = true) {
                 out += std::string(1, t.ch) + (t.spacing == Spacing::Joint ? "+" : "");
                 break;
             case TokenTree::Kind::Fragment:
-                out += "fragment{" + dump(expand_fragment(t.fragment), delimiter_spans) + "}";
+                out += "fragment{" + dump(expand_fragment(*t.fragment), delimiter_spans) + "}";
                 break;
             default: out += "`" + std::string(t.text) + "`"; break;
         }

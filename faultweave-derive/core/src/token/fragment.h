@@ -3,13 +3,15 @@
 // The text is read when the generators compile, never when the derive runs, by the rules the
 // compiler's lexer follows for the little such text holds: identifiers, lifetimes, punctuation
 // and the three delimiters. A punctuation character is joint when another one follows it at
-// once (`::`, `->`, `'static`), as the lexer would make it; anything else fails the build.
+// once (`::`, `->`, `'static`), as the lexer would make it; anything else fails the build. The
+// text an answer carries for the tokens is printed then too.
 #pragma once
 
 #include <cstddef>      // size_t
 #include <string_view>  // the tokens' texts
 
-#include "token/token.h"  // FixedToken, FragmentView
+#include "token/spacing.h"  // space_between, for the printed text
+#include "token/token.h"    // FixedToken, Fragment
 
 namespace fw {
 namespace fragment_text {
@@ -105,23 +107,74 @@ constexpr size_t read(std::string_view text, FixedToken* out) {
     return count;
 }
 
+constexpr char delimiter_char(Delimiter d, bool open) {
+    switch (d) {
+        case Delimiter::Parenthesis: return open ? '(' : ')';
+        case Delimiter::Brace: return open ? '{' : '}';
+        case Delimiter::Bracket: return open ? '[' : ']';
+        case Delimiter::None: break;
+    }
+    return '\0';
+}
+
+// Prints `count` tokens into `out` (when given) as the answer writer prints trees in a text run,
+// and returns the length.
+constexpr size_t print(const FixedToken* tokens, size_t count, char* out) {
+    size_t length = 0;
+    const auto put = [&](char c) {
+        if (out) out[length] = c;
+        ++length;
+    };
+    TokenShape before{};
+    bool first = true;  // first in its group, or in the fragment: no space before it
+    for (size_t i = 0; i < count; ++i) {
+        const FixedToken& token = tokens[i];
+        const TokenShape shape = shape_of(token);
+        if (token.kind != FixedToken::Kind::Close && !first && space_between(before, shape)) {
+            put(' ');
+        }
+        switch (token.kind) {
+            case FixedToken::Kind::Open: put(delimiter_char(token.delimiter, true)); break;
+            case FixedToken::Kind::Close: put(delimiter_char(token.delimiter, false)); break;
+            case FixedToken::Kind::Punct: put(token.ch); break;
+            case FixedToken::Kind::Ident:
+                for (char c : token.text) put(c);
+                break;
+        }
+        before = shape;
+        first = token.kind == FixedToken::Kind::Open;
+    }
+    return length;
+}
+
 template <Literal Text>
 struct Tokens {
     static constexpr size_t kSize = read(Text.view(), nullptr);
-    static constexpr auto make() {
+    static constexpr auto make_tokens() {
         struct Array {
             FixedToken tokens[kSize];
         } array{};
         read(Text.view(), array.tokens);
         return array;
     }
-    static constexpr auto kArray = make();
+    static constexpr auto kTokens = make_tokens();
+
+    static constexpr size_t kLength = print(kTokens.tokens, kSize, nullptr);
+    static constexpr auto make_text() {
+        struct Chars {
+            char chars[kLength];
+        } text{};
+        print(kTokens.tokens, kSize, text.chars);
+        return text;
+    }
+    static constexpr auto kText = make_text();
 };
 
 }  // namespace fragment_text
 
 template <fragment_text::Literal Text>
-inline constexpr FragmentView fixed{fragment_text::Tokens<Text>::kArray.tokens,
-                                    fragment_text::Tokens<Text>::kSize};
+inline constexpr Fragment fixed{
+    fragment_text::Tokens<Text>::kTokens.tokens, fragment_text::Tokens<Text>::kSize,
+    std::string_view(fragment_text::Tokens<Text>::kText.chars, fragment_text::Tokens<Text>::kLength)};
 
 }  // namespace fw

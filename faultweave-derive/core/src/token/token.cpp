@@ -45,7 +45,7 @@ void print_tree(const TokenTree& tree, Text& out) {
         case TokenTree::Kind::Punct: out += tree.ch; return;
         case TokenTree::Kind::Fragment:
             // Never joint at its end, so the space after it follows as after any tree.
-            print_stream(expand_fragment(tree.fragment), out);
+            print_stream(expand_fragment(*tree.fragment), out);
             return;
         case TokenTree::Kind::Group: break;
     }
@@ -163,7 +163,7 @@ namespace {
 
 // Appends the trees of the fragment's tokens from `i` to the end of the group they lie in (or of
 // the fragment) to `out`; returns the index after that group's close.
-size_t expand_tokens(FragmentView fragment, size_t i, TokenStream& out) {
+size_t expand_tokens(const Fragment& fragment, size_t i, TokenStream& out) {
     while (i < fragment.size) {
         const FixedToken& token = fragment.tokens[i++];
         switch (token.kind) {
@@ -185,7 +185,7 @@ size_t expand_tokens(FragmentView fragment, size_t i, TokenStream& out) {
 
 }  // namespace
 
-TokenStream expand_fragment(FragmentView fragment) {
+TokenStream expand_fragment(const Fragment& fragment) {
     TokenStream out;
     expand_tokens(fragment, 0, out);
     return out;
@@ -195,7 +195,7 @@ TokenStream expand_fragments(const TokenStream& stream) {
     TokenStream out;
     for (const TokenTree& tree : stream) {
         if (tree.is_fragment()) {
-            out.append(expand_fragment(tree.fragment));
+            out.append(expand_fragment(*tree.fragment));
         } else if (tree.is_group()) {
             TokenTree copy = tree;
             copy.stream = Shared<TokenStream>::make(expand_fragments(tree.content()));
@@ -334,10 +334,10 @@ TokenStream& TokenStream::group(Delimiter delimiter, TokenStream content, Span s
     return *this;
 }
 
-TokenStream& TokenStream::fragment(FragmentView fragment) {
+TokenStream& TokenStream::fragment(const Fragment& fragment) {
     TokenTree& tree = push_blank();
     tree.kind = TokenTree::Kind::Fragment;
-    tree.fragment = fragment;
+    tree.fragment = &fragment;
     return *this;
 }
 

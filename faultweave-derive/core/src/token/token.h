@@ -61,16 +61,19 @@ struct FixedToken {
 };
 
 // A fragment: a run of the derive's own fixed text (`#[automatically_derived] impl`,
-// `fn fmt(..) -> ::core::fmt::Result`), every token at the call site, kept as constant data
-// (token/fragment.h makes them at compile time) and appended to a stream as one tree. Such text
-// is most of what the derive emits, and as trees each of its groups would be allocated, marked,
-// printed and freed again in every derive; as one tree it is only printed. It stands for its
-// tokens wherever a stream is read: printed, written to the wire or compared, it is the same as
-// `expand_fragments` makes of it. Only generated code holds fragments; the parser never sees one.
-struct FragmentView {
-    // Plain members, without initializers: it shares its place in a tree with the text's view.
+// `fn fmt(..) -> ::core::fmt::Result`), every token at the call site, kept as constant data in
+// static storage (token/fragment.h makes them at compile time) and appended to a stream as one
+// tree. Such text is most of what the derive emits, and as trees each of its groups would be
+// allocated, marked, printed and freed again in every derive; as one tree it is only copied into
+// the answer. It stands for its tokens wherever a stream is read: printed, written to the wire
+// or compared, it is the same as `expand_fragments` makes of it. Only generated code holds
+// fragments; the parser never sees one.
+struct Fragment {
     const FixedToken* tokens;
     size_t size;
+    // The tokens as an answer's text run prints them, with no more spaces than lexing needs
+    // (token/spacing.h).
+    std::string_view text;
 };
 
 // A handle to a block of token text, shared by the trees whose text lies in it. A block only
@@ -165,8 +168,8 @@ struct TokenTree {
         // The bytes lie in `text_block`, or, when it holds none, in static storage (StaticText)
         // or in a buffer that outlives the tree (the derive's input, `decode_tokens_viewing`).
         std::string_view text = {};
-        // Fragment: its tokens, in static storage.
-        FragmentView fragment;
+        // Fragment: the fragment, in static storage.
+        const Fragment* fragment;
     };
     TextBlock text_block;
 
@@ -193,9 +196,8 @@ struct TokenTree {
 };
 
 // The record is copied and moved more than anything else in the core; its size is a decision:
-// four bytes of kind, character, spacing and delimiter, three spans, the text's view (or the
-// fragment's, no larger) and two handles (48 bytes on a 64-bit host).
-static_assert(sizeof(FragmentView) == sizeof(std::string_view));
+// four bytes of kind, character, spacing and delimiter, three spans, the text's view (or a
+// fragment's address) and two handles (48 bytes on a 64-bit host).
 static_assert(sizeof(TokenTree) == 4 + 3 * sizeof(Span) + sizeof(std::string_view) +
                                        2 * sizeof(void*),
               "a token record holds no more than its fields");
@@ -257,8 +259,8 @@ public:
     // An unsuffixed decimal integer literal.
     TokenStream& integer(uint64_t value, Span span = Span::call_site());
     TokenStream& group(Delimiter delimiter, TokenStream content, Span span = Span::call_site());
-    // Fixed text of the derive's own, as one tree (see FragmentView).
-    TokenStream& fragment(FragmentView fragment);
+    // Fixed text of the derive's own, as one tree (see Fragment); `fragment` is static data.
+    TokenStream& fragment(const Fragment& fragment);
     TokenStream& parens(TokenStream content, Span span = Span::call_site()) {
         return group(Delimiter::Parenthesis, std::move(content), span);
     }
@@ -293,7 +295,7 @@ char close_char(Delimiter d);
 // For what reads generated code tree by tree; the answer writer reads fragments as they are.
 TokenStream expand_fragments(const TokenStream& stream);
 // The trees one fragment stands for.
-TokenStream expand_fragment(FragmentView fragment);
+TokenStream expand_fragment(const Fragment& fragment);
 
 // Printing one tree on its own, by the same rules.
 Text to_string(const TokenTree& tree);
