@@ -56,9 +56,15 @@ const BRIDGE_ARGS: &[&str] = &[
     "--cap-lints=allow",
 ];
 /// Sources that only the core's tests, fuzzers and benchmarks use: the full lexer, its source map
-/// and reading answers back with it. The derive gets tokens, not text, so it never calls them,
-/// and leaving them out saves users' builds their compile.
-const NOT_IN_DERIVE: &[&str] = &["token/lexer.cpp", "token/source_map.cpp", "wire_read_back.cpp"];
+/// and reading answers back with it, and the trees of fragments. The derive gets tokens, not
+/// text, and writes fragments without their trees, so it never calls them, and leaving them out
+/// saves users' builds their compile.
+const NOT_IN_DERIVE: &[&str] = &[
+    "token/lexer.cpp",
+    "token/source_map.cpp",
+    "token/fragment_trees.cpp",
+    "wire_read_back.cpp",
+];
 /// The flags every core compile takes, before the include path and the user's `CXXFLAGS`.
 const CXX_FLAGS: &[&str] = &[
     "-std=c++20",

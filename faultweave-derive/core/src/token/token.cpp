@@ -38,15 +38,36 @@ namespace {
 
 void print_stream(const TokenStream& stream, Text& out);
 
+// A fragment's tokens by the rules below for the trees they stand for: one space between tokens
+// but after a joint punct, `( a )` around a group's content and `()` for none. It never ends in
+// a joint punct, so what follows it is spaced as after any tree.
+void print_fragment(const Fragment& fragment, Text& out) {
+    bool space = false;
+    for (size_t i = 0; i < fragment.size; ++i) {
+        const FixedToken& token = fragment.tokens[i];
+        if (token.kind == FixedToken::Kind::Close) {
+            if (fragment.tokens[i - 1].kind != FixedToken::Kind::Open) out += ' ';
+            out += close_char(token.delimiter);
+            space = true;
+            continue;
+        }
+        if (space) out += ' ';
+        switch (token.kind) {
+            case FixedToken::Kind::Open: out += open_char(token.delimiter); break;
+            case FixedToken::Kind::Ident: out += token.text; break;
+            case FixedToken::Kind::Punct: out += token.ch; break;
+            case FixedToken::Kind::Close: break;
+        }
+        space = !(token.kind == FixedToken::Kind::Punct && token.spacing == Spacing::Joint);
+    }
+}
+
 void print_tree(const TokenTree& tree, Text& out) {
     switch (tree.kind) {
         case TokenTree::Kind::Ident:
         case TokenTree::Kind::Literal: out += tree.text; return;
         case TokenTree::Kind::Punct: out += tree.ch; return;
-        case TokenTree::Kind::Fragment:
-            // Never joint at its end, so the space after it follows as after any tree.
-            print_stream(expand_fragment(*tree.fragment), out);
-            return;
+        case TokenTree::Kind::Fragment: print_fragment(*tree.fragment, out); return;
         case TokenTree::Kind::Group: break;
     }
     if (tree.delimiter == Delimiter::None) {
@@ -157,54 +178,6 @@ TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
 
 TokenTree TokenTree::literal(std::string_view text, Span span) {
     return token_text::lone_text_tree(Kind::Literal, text, span);
-}
-
-namespace {
-
-// Appends the trees of the fragment's tokens from `i` to the end of the group they lie in (or of
-// the fragment) to `out`; returns the index after that group's close.
-size_t expand_tokens(const Fragment& fragment, size_t i, TokenStream& out) {
-    while (i < fragment.size) {
-        const FixedToken& token = fragment.tokens[i++];
-        switch (token.kind) {
-            case FixedToken::Kind::Ident: out.ident(token.text); break;
-            case FixedToken::Kind::Punct:
-                out.push(TokenTree::punct(token.ch, token.spacing));
-                break;
-            case FixedToken::Kind::Open: {
-                TokenStream content;
-                i = expand_tokens(fragment, i, content);
-                out.group(token.delimiter, std::move(content));
-                break;
-            }
-            case FixedToken::Kind::Close: return i;
-        }
-    }
-    return i;
-}
-
-}  // namespace
-
-TokenStream expand_fragment(const Fragment& fragment) {
-    TokenStream out;
-    expand_tokens(fragment, 0, out);
-    return out;
-}
-
-TokenStream expand_fragments(const TokenStream& stream) {
-    TokenStream out;
-    for (const TokenTree& tree : stream) {
-        if (tree.is_fragment()) {
-            out.append(expand_fragment(*tree.fragment));
-        } else if (tree.is_group()) {
-            TokenTree copy = tree;
-            copy.stream = Shared<TokenStream>::make(expand_fragments(tree.content()));
-            out.push(std::move(copy));
-        } else {
-            out.push(tree);
-        }
-    }
-    return out;
 }
 
 TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {

@@ -291,10 +291,10 @@ private:
 char open_char(Delimiter d);
 char close_char(Delimiter d);
 
-// The trees of `stream` with every fragment, at any depth, replaced by the tokens it stands for.
-// For what reads generated code tree by tree; the answer writer reads fragments as they are.
+// The trees of `stream` with every fragment, at any depth, replaced by the tokens it stands for,
+// and the trees of one fragment. For the tests, fuzzers and benchmarks, which read generated code
+// tree by tree; defined in token/fragment_trees.cpp, which the derive's build leaves out.
 TokenStream expand_fragments(const TokenStream& stream);
-// The trees one fragment stands for.
 TokenStream expand_fragment(const Fragment& fragment);
 
 // Printing one tree on its own, by the same rules.
