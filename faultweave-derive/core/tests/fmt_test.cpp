@@ -74,7 +74,7 @@ void check_completed(const Case& c) {
     DisplayAttr attr = make_attr(c.text, c.args);
     const DisplayAttr before = attr;
     ASSERT_FALSE(before.format.span().is_call_site());
-    attr = rewrite_format(std::move(attr), make_fields(c.fields));
+    attr.rewrite_format(make_fields(c.fields));
     std::string context = std::string(c.text) + " | " + std::string(c.args);
 
     EXPECT_EQ(attr.format.value, c.new_text) << context;
@@ -210,7 +210,7 @@ TEST(RewriteFormat, StopsAndLeavesTheAttributeAsWritten) {
     for (const Stopped& c : cases) {
         DisplayAttr attr = make_attr(c.text, ", x");
         const DisplayAttr before = attr;
-        attr = rewrite_format(std::move(attr), make_fields(c.fields));
+        attr.rewrite_format(make_fields(c.fields));
         EXPECT_EQ(attr.format.token.text, before.format.token.text) << c.text;
         EXPECT_EQ(attr.format.value, before.format.value) << c.text;
         EXPECT_EQ(attr.args.to_string(), before.args.to_string()) << c.text;
@@ -218,8 +218,9 @@ TEST(RewriteFormat, StopsAndLeavesTheAttributeAsWritten) {
         EXPECT_EQ(attr.uses_as_display, before.uses_as_display) << c.text;
         EXPECT_TRUE(attr.needs_format_args) << c.text;
         // A brace the walk cannot follow still makes it a format string.
-        EXPECT_TRUE(rewrite_format(make_attr(c.text, ""), make_fields(c.fields)).needs_format_args)
-            << c.text;
+        DisplayAttr plain = make_attr(c.text, "");
+        plain.rewrite_format(make_fields(c.fields));
+        EXPECT_TRUE(plain.needs_format_args) << c.text;
     }
 }
 
@@ -230,14 +231,14 @@ TEST(RewriteFormat, CompletedRewriteMakesAPlainLiteral) {
 
     DisplayAttr completed;
     completed.format = LitStr{tokens[0], "{0}"};
-    completed = rewrite_format(std::move(completed), fields);
+    completed.rewrite_format(fields);
     EXPECT_EQ(completed.format.token.text, R"("{_0}")");
     EXPECT_EQ(completed.format.span(), tokens[0].span);
     EXPECT_FALSE(completed.format.span().is_call_site());
 
     DisplayAttr stopped;
     stopped.format = LitStr{tokens[1], "{0"};
-    stopped = rewrite_format(std::move(stopped), fields);
+    stopped.rewrite_format(fields);
     EXPECT_EQ(stopped.format.token.text, R"(r"{0")");
 }
 

@@ -68,10 +68,12 @@ public:
         : fields_(fields),
           span_(attr.format.span()),
           rest_(attr.format.value),
-          args_(attr.args),
           trailing_comma_(!attr.args.empty() && attr.args.back().is_punct(',')) {
-        BufferedParseStream own_args(attr.args);
-        names_ = scan_named_args(own_args);
+        // Most attributes have no arguments of their own, and then name none.
+        if (!attr.args.empty()) {
+            BufferedParseStream own_args(attr.args);
+            names_ = scan_named_args(own_args);
+        }
     }
 
     // Walks the text; false when it stops.
@@ -91,7 +93,7 @@ public:
     void complete(DisplayAttr& attr) {
         take_text(rest_.size());
         attr.format = LitStr{TokenTree::literal(quote_string(out_), span_), out_};
-        attr.args = std::move(args_);
+        attr.args.append(std::move(added_));
         attr.field_traits = std::move(traits_);
         attr.uses_as_display = as_display_used_;
     }
@@ -163,11 +165,11 @@ private:
         Ident name = argument_name(binding);
         out_.append(name.text);
         if (!names_.insert(name.text)) return;
-        if (!trailing_comma_) args_.punct(",", span_);
-        args_.ident(name.text, span_).punct("=", span_);
-        binding.append_to(args_);
+        if (!trailing_comma_) added_.punct(",", span_);
+        added_.ident(name.text, span_).punct("=", span_);
+        binding.append_to(added_);
         if (names_field && rest_.starts_with('}')) {
-            args_.punct(".", span_).ident("as_display", span_).parens(TokenStream{}, span_);
+            added_.punct(".", span_).ident("as_display", span_).parens(TokenStream{}, span_);
             as_display_used_ = true;
         }
         trailing_comma_ = false;
@@ -178,7 +180,8 @@ private:
     std::string_view rest_;  // the text not yet walked
     Text out_;
     NamedArgSet names_;
-    TokenStream args_;
+    // The arguments the walk names, appended to the attribute's own when it completes.
+    TokenStream added_;
     bool trailing_comma_;
     FieldTraits traits_;
     bool as_display_used_ = false;
@@ -205,16 +208,14 @@ std::optional<Ident> read_ident_run(std::string_view& rest) {
     return Ident{std::move(ident).value(), Span::call_site()};
 }
 
-DisplayAttr rewrite_format(DisplayAttr display, const List<FieldInput>& fields) {
+void DisplayAttr::rewrite_format(const List<FieldInput>& fields) {
     // A brace, even one the walk cannot follow, or an argument of its own makes the text a format
     // string for `write!`; only a plain text can go to `write_str`.
-    const Text& text = display.format.value;
-    display.needs_format_args = !display.args.empty() ||
-                                text.view().find('{') != std::string_view::npos ||
-                                text.view().find('}') != std::string_view::npos;
-    Rewrite rewrite(display, fields);
-    if (rewrite.run()) rewrite.complete(display);
-    return display;
+    const Text& text = format.value;
+    needs_format_args = !args.empty() || text.view().find('{') != std::string_view::npos ||
+                        text.view().find('}') != std::string_view::npos;
+    Rewrite rewrite(*this, fields);
+    if (rewrite.run()) rewrite.complete(*this);
 }
 
 }  // namespace fw

@@ -11,10 +11,7 @@
 
 namespace fw {
 
-// `display` with the field shorthands of its format string rewritten against `fields`, the
-// traits they ask of those fields recorded, and `needs_format_args` decided. Never fails: a
-// format string the rewrite cannot follow is left as written.
-DisplayAttr rewrite_format(DisplayAttr display, const List<FieldInput>& fields);
+// DisplayAttr::rewrite_format (model/attr.h) is defined in fmt.cpp, with the walk it runs.
 
 // Reads the ASCII digits at the front of `rest`, advancing it.
 std::string_view read_digit_run(std::string_view& rest);

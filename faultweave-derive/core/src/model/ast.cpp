@@ -103,7 +103,7 @@ Result<StructInput> StructInput::build(const ParsedItem& item) {
     FW_TRY_ASSIGN(input.fields,
                   FieldInput::build_list(item.fields, head.scope, head.positional_span));
     std::optional<DisplayAttr>& display = head.attrs.display;
-    if (display) display = rewrite_format(std::move(*display), input.fields);
+    if (display) display->rewrite_format(input.fields);
     input.attrs = std::move(head.attrs);
     input.ident = item.ident;
     input.input_generics = &item.generics;
@@ -121,7 +121,7 @@ void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
         variant.attrs.display = enum_attrs.display->clone();
     }
     if (variant.attrs.display) {
-        variant.attrs.display = rewrite_format(std::move(*variant.attrs.display), variant.fields);
+        variant.attrs.display->rewrite_format(variant.fields);
     } else if (!variant.attrs.transparent) {
         variant.attrs.transparent = enum_attrs.transparent;
     }

@@ -29,6 +29,8 @@ TokenStream format_trait_tokens(FormatTrait trait);
 // (field position, trait) pairs, unique, ordered by position, then by trait.
 using FieldTraits = SortedSet<std::pair<uint32_t, FormatTrait>>;
 
+struct FieldInput;
+
 // One `#[error("format", args...)]`.
 struct DisplayAttr {
     FW_DECLARE_SPECIAL_MEMBERS(DisplayAttr);
@@ -41,6 +43,10 @@ struct DisplayAttr {
     bool uses_as_display = false;
 
     DisplayAttr clone() const { return *this; }
+    // Rewrites the field shorthands of the format string against `fields`, records the traits
+    // they ask of those fields, and decides `needs_format_args`. Never fails: a format string the
+    // rewrite cannot follow is left as written. Defined in format/fmt.cpp.
+    void rewrite_format(const List<FieldInput>& fields);
 };
 
 // One `#[error(transparent)]`.
