@@ -18,8 +18,8 @@ namespace fragment_text {
 
 // The text as a template argument: its bytes get static storage, which the tokens' texts view.
 template <size_t N>
-struct Literal {
-    consteval Literal(const char (&text)[N]) {  // NOLINT: made from a string literal
+struct FixedText {
+    consteval FixedText(const char (&text)[N]) {  // NOLINT: made from a string literal
         for (size_t i = 0; i < N; ++i) chars[i] = text[i];
     }
     constexpr std::string_view view() const { return std::string_view(chars, N - 1); }
@@ -69,6 +69,8 @@ constexpr size_t read(std::string_view text, FixedToken* out) {
             continue;
         }
         if (is_word_char(c)) {
+            // Identifiers only: a digit would begin a literal, which fragments do not hold.
+            if (c >= '0' && c <= '9') fragment_text_is_not_fixed_tokens();
             size_t end = i;
             while (end < text.size() && is_word_char(text[end])) ++end;
             token.kind = FixedToken::Kind::Ident;
@@ -147,7 +149,7 @@ constexpr size_t print(const FixedToken* tokens, size_t count, char* out) {
     return length;
 }
 
-template <Literal Text>
+template <FixedText Text>
 struct Tokens {
     static constexpr size_t kSize = read(Text.view(), nullptr);
     static constexpr auto make_tokens() {
@@ -172,7 +174,7 @@ struct Tokens {
 
 }  // namespace fragment_text
 
-template <fragment_text::Literal Text>
+template <fragment_text::FixedText Text>
 inline constexpr Fragment fixed{
     fragment_text::Tokens<Text>::kTokens.tokens, fragment_text::Tokens<Text>::kSize,
     std::string_view(fragment_text::Tokens<Text>::kText.chars, fragment_text::Tokens<Text>::kLength)};
