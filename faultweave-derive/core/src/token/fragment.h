@@ -34,22 +34,16 @@ constexpr bool is_punct_char(char c) {
     return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
 }
 
-constexpr bool opens(char c, Delimiter& d) {
-    switch (c) {
-        case '(': d = Delimiter::Parenthesis; return true;
-        case '{': d = Delimiter::Brace; return true;
-        case '[': d = Delimiter::Bracket; return true;
-        default: return false;
-    }
-}
+// The visible delimiters' characters, in the order of `Delimiter`.
+constexpr std::string_view kOpens = "({[";
+constexpr std::string_view kCloses = ")}]";
 
-constexpr bool closes(char c, Delimiter& d) {
-    switch (c) {
-        case ')': d = Delimiter::Parenthesis; return true;
-        case '}': d = Delimiter::Brace; return true;
-        case ']': d = Delimiter::Bracket; return true;
-        default: return false;
-    }
+// Whether `c` is one of `chars`, and which delimiter it is.
+constexpr bool delimiter_in(std::string_view chars, char c, Delimiter& d) {
+    const size_t at = chars.find(c);
+    if (at == std::string_view::npos) return false;
+    d = static_cast<Delimiter>(at);
+    return true;
 }
 
 // Not constexpr: reaching it stops the build, with its name in the compiler's message.
@@ -87,13 +81,13 @@ constexpr size_t read(std::string_view text, FixedToken* out) {
             token.ch = c;
             token.spacing = next_punct || lifetime ? Spacing::Joint : Spacing::Alone;
             ++i;
-        } else if (opens(c, d)) {
+        } else if (delimiter_in(kOpens, c, d)) {
             if (depth == 8) fragment_text_is_not_fixed_tokens();
             open[depth++] = d;
             token.kind = FixedToken::Kind::Open;
             token.delimiter = d;
             ++i;
-        } else if (closes(c, d)) {
+        } else if (delimiter_in(kCloses, c, d)) {
             if (depth == 0 || open[depth - 1] != d) fragment_text_is_not_fixed_tokens();
             --depth;
             token.kind = FixedToken::Kind::Close;
@@ -107,16 +101,6 @@ constexpr size_t read(std::string_view text, FixedToken* out) {
     }
     if (depth != 0 || count == 0) fragment_text_is_not_fixed_tokens();
     return count;
-}
-
-constexpr char delimiter_char(Delimiter d, bool open) {
-    switch (d) {
-        case Delimiter::Parenthesis: return open ? '(' : ')';
-        case Delimiter::Brace: return open ? '{' : '}';
-        case Delimiter::Bracket: return open ? '[' : ']';
-        case Delimiter::None: break;
-    }
-    return '\0';
 }
 
 // Prints `count` tokens into `out` (when given) as the answer writer prints trees in a text run,
@@ -136,8 +120,8 @@ constexpr size_t print(const FixedToken* tokens, size_t count, char* out) {
             put(' ');
         }
         switch (token.kind) {
-            case FixedToken::Kind::Open: put(delimiter_char(token.delimiter, true)); break;
-            case FixedToken::Kind::Close: put(delimiter_char(token.delimiter, false)); break;
+            case FixedToken::Kind::Open: put(kOpens[static_cast<size_t>(token.delimiter)]); break;
+            case FixedToken::Kind::Close: put(kCloses[static_cast<size_t>(token.delimiter)]); break;
             case FixedToken::Kind::Punct: put(token.ch); break;
             case FixedToken::Kind::Ident:
                 for (char c : token.text) put(c);
@@ -175,8 +159,9 @@ struct Tokens {
 }  // namespace fragment_text
 
 template <fragment_text::FixedText Text>
-inline constexpr Fragment fixed{
-    fragment_text::Tokens<Text>::kTokens.tokens, fragment_text::Tokens<Text>::kSize,
-    std::string_view(fragment_text::Tokens<Text>::kText.chars, fragment_text::Tokens<Text>::kLength)};
+inline constexpr Fragment fixed{fragment_text::Tokens<Text>::kTokens.tokens,
+                                fragment_text::Tokens<Text>::kSize,
+                                std::string_view(fragment_text::Tokens<Text>::kText.chars,
+                                                 fragment_text::Tokens<Text>::kLength)};
 
 }  // namespace fw
