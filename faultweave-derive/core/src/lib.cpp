@@ -11,6 +11,7 @@
 
 #include "expand/expand.h"
 #include "syntax/parser.h"
+#include "token/arena.h"
 #include "token/error.h"
 #include "token/list.h"
 #include "wire.h"
@@ -55,11 +56,18 @@ extern "C" int32_t faultweave_derive_error(const uint8_t* input, size_t input_le
                                            size_t* output_len) {
     *output = nullptr;
     *output_len = 0;
+    // Everything the call makes lives in the arena, the exception a handler reads included, so
+    // the arena outlasts the handlers; the answer leaves it as a copy on the heap (hand_over).
+    fw::DeriveArena arena;
     try {
         const fw::DeriveOptions derive_options{(options & kDeriveOptionProvide) != 0};
         // The input buffer outlives every tree made of it: the answer is encoded before return.
-        fw::List<uint8_t> bytes = fw::encode_answer(
-            fw::derive_error(fw::decode_tokens_viewing(input, input_len), derive_options));
+        // The two streams hold nothing but the arena's storage, so they are left to it.
+        const auto& tokens =
+            arena.make_undropped<fw::TokenStream>(fw::decode_tokens_viewing(input, input_len));
+        const auto& answer =
+            arena.make_undropped<fw::TokenStream>(fw::derive_error(tokens, derive_options));
+        fw::List<uint8_t> bytes = fw::encode_answer(answer);
         if (!hand_over(bytes.data(), bytes.size(), output, output_len)) {
             return fail("memory allocation failed", output, output_len);
         }

@@ -1,13 +1,18 @@
 // The core's own growable array and owned text: the cases where a hand-written container goes
 // wrong (an argument that lies in the container being grown, the edge of the in-place text,
-// moves of both kinds of storage), checked against what std::vector and std::string do.
+// moves of both kinds of storage), checked against what std::vector and std::string do; and the
+// derive's arena that their storage comes from.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "test_support.h"  // printing the core's text
+#include "token/arena.h"
 #include "token/error.h"
 #include "token/list.h"
 #include "token/text.h"
@@ -213,6 +218,55 @@ TEST(Text, BuildsAndComparesLikeAString) {
                            UINT64_MAX}) {
         EXPECT_EQ(decimal_text(value), std::to_string(value));
     }
+}
+
+// Storage of every size, past the arena's own block and its first heap blocks, is aligned, apart
+// from all other storage, and kept until the arena closes; containers grow in it as on the heap.
+TEST(Arena, ServesAlignedStorageOfAnySizeUntilItCloses) {
+    DeriveArena arena;
+    const size_t sizes[] = {0, 1, 15, 16, 17, 1000, 40000, 70000, 300000, 3, 5000};
+    std::vector<std::pair<unsigned char*, size_t>> made;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        auto* p = static_cast<unsigned char*>(allocate(sizes[i]));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u) << sizes[i];
+        std::memset(p, static_cast<int>(i + 1), sizes[i]);
+        made.emplace_back(p, sizes[i]);
+        if (i % 2 == 0) deallocate(p);  // given back early: still the arena's until it closes
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        const auto [p, size] = made[i];
+        for (size_t k = 0; k < size; k += 97) ASSERT_EQ(p[k], i + 1) << sizes[i] << " at " << k;
+    }
+    List<Text> texts;
+    for (int i = 0; i < 2000; ++i) texts.push_back(long_text(static_cast<char>('a' + i % 26)));
+    EXPECT_EQ(texts[1999].view(), std::string(40, 'a' + 1999 % 26));
+}
+
+TEST(Arena, ValuesMadeUndroppedAreNeverDestroyedAndInnerArenasGiveWayToOuterOnes) {
+    struct Counted {
+        explicit Counted(int* destroyed) : destroyed(destroyed) {}
+        ~Counted() { ++*destroyed; }
+        int* destroyed;
+    };
+    int destroyed = 0;
+    {
+        DeriveArena outer;
+        outer.make_undropped<Counted>(&destroyed);
+        {
+            DeriveArena inner;
+            const Counted& kept = inner.make_undropped<Counted>(&destroyed);
+            EXPECT_EQ(kept.destroyed, &destroyed);
+        }
+        // The outer arena serves again: storage from it is usable until it closes.
+        List<Text> texts = {long_text('x'), long_text('y')};
+        EXPECT_EQ(texts[1].view(), std::string(40, 'y'));
+    }
+    EXPECT_EQ(destroyed, 0);
+    // With no arena open, storage is the heap's and goes back to it (the sanitizers check that it
+    // is given back, and given back to the heap).
+    List<Text> heap = {long_text('z')};
+    EXPECT_EQ(heap[0].view(), std::string(40, 'z'));
 }
 
 }  // namespace

@@ -465,5 +465,38 @@ TEST(Answer, MalformedAnswersAreInternalErrors) {
     EXPECT_THROW(decode_tokens(a.data(), a.size()), InternalError);
 }
 
+// The C entry answers what the core makes of the input, for a derive small enough for the arena's
+// own block and for one whose trees take many heap blocks, and reports an internal error with its
+// message intact (the message lives in the arena the handler reads it from).
+TEST(Entry, AnswersWhatTheCoreMakesAndReportsInternalErrors) {
+    std::string big = "pub enum Big {";
+    for (int i = 0; i < 3000; ++i) {
+        big += " #[error(\"variant " + std::to_string(i) + " of {0}\")] V" + std::to_string(i) +
+               "(#[source] std::io::Error),";
+    }
+    big += " }";
+    const auto call = [](const Bytes& input, Bytes* output) {
+        uint8_t* out = nullptr;
+        size_t len = 0;
+        const int32_t status = faultweave_derive_error(input.data(), input.size(), 0, &out, &len);
+        EXPECT_NE(out, nullptr);
+        output->assign(out, out + len);
+        faultweave_free(out, len);
+        return status;
+    };
+    for (std::string_view input : {std::string_view("#[error(\"x\")] struct E;"),
+                                   std::string_view(big)}) {
+        const test::Source source = test::lex_source(input);
+        Bytes answer;
+        EXPECT_EQ(call(bytes_of(encode_tokens(source.tokens)), &answer), 0);
+        EXPECT_EQ(answer, bytes_of(encode_answer(derive_error(source.tokens))))
+            << input.substr(0, 40);
+    }
+    Bytes message;
+    EXPECT_EQ(call(Bytes{5}, &message), 1);
+    EXPECT_EQ(std::string(message.begin(), message.end()),
+              "internal error: malformed token buffer");
+}
+
 }  // namespace
 }  // namespace fw

@@ -6,9 +6,11 @@
 #include <cstddef>           // size_t
 #include <cstring>           // memcpy and memset, for elements that are plain bytes
 #include <initializer_list>  // the list constructor
-#include <new>               // placement new, operator new
+#include <new>               // placement new
 #include <type_traits>       // is_trivially_copyable_v (the default of kMovesAsBytes) and the like
 #include <utility>           // std::move, std::forward
+
+#include "token/arena.h"  // where the storage comes from
 
 namespace fw {
 
@@ -117,7 +119,7 @@ public:
         try {
             copy_to_end(first, count, fresh);
         } catch (...) {
-            ::operator delete(fresh);
+            fw::deallocate(fresh);
             throw;
         }
         size_ -= count;  // the copies already count; the old elements move below them
@@ -197,7 +199,7 @@ public:
 
 private:
     static T* allocate(size_t capacity) {
-        return static_cast<T*>(::operator new(capacity * sizeof(T)));
+        return static_cast<T*>(fw::allocate(capacity * sizeof(T)));
     }
     void push_unchecked(const T& item) {
         new (data_ + size_) T(item);
@@ -238,7 +240,7 @@ private:
         try {
             item = new (fresh + size_) T(std::forward<Args>(args)...);
         } catch (...) {
-            ::operator delete(fresh);
+            fw::deallocate(fresh);
             throw;
         }
         move_into(fresh);
@@ -283,7 +285,7 @@ private:
     // Most lists the core drops are empty or moved from: they own no storage, and the check
     // spares them a call.
     void release_storage() noexcept {
-        if (data_ != nullptr) ::operator delete(data_);
+        if (data_ != nullptr) fw::deallocate(data_);
     }
 
     T* data_ = nullptr;

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>  // size_t
+#include <new>      // placement new
 #include <utility>  // std::move
+
+#include "token/arena.h"  // where the nodes live
 
 namespace fw {
 
@@ -15,7 +18,8 @@ public:
     Shared() = default;
     static Shared make(T value) {
         Shared shared;
-        shared.node_ = new Node{std::move(value), 1};
+        void* storage = allocate(sizeof(Node));
+        shared.node_ = ::new (storage) Node{std::move(value), 1};
         return shared;
     }
 
@@ -69,5 +73,6 @@ private:
 #define FW_DEFINE_SHARED_FREE(T)                                         \
     template <>                                                          \
     void Shared<T>::free_node(Shared<T>::Node* node) noexcept {          \
-        delete node;                                                     \
+        node->~Node();                                                   \
+        deallocate(node);                                                \
     }

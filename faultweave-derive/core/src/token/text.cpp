@@ -2,8 +2,9 @@
 #include "token/text.h"
 
 #include <cstring>  // memcpy
-#include <new>      // operator new
 #include <utility>  // std::move
+
+#include "token/arena.h"  // where heap text lives
 
 namespace fw {
 
@@ -44,14 +45,14 @@ Text& Text::append(size_t count, char c) {
 void Text::grow(size_t capacity) {
     size_t doubled = capacity_ * 2;
     if (capacity < doubled) capacity = doubled;
-    char* bytes = static_cast<char*>(::operator new(capacity + 1));
+    char* bytes = static_cast<char*>(allocate(capacity + 1));
     std::memcpy(bytes, data_, size_ + 1);
     release();
     data_ = bytes;
     capacity_ = capacity;
 }
 
-void Text::free_heap() noexcept { ::operator delete(data_); }
+void Text::free_heap() noexcept { deallocate(data_); }
 
 Text decimal_text(uint64_t value) {
     char digits[20];

@@ -3,9 +3,10 @@
 #include "token/token.h"
 
 #include <cstring>  // memcpy
-#include <new>      // operator new for text blocks
+#include <new>      // placement new for text blocks
 #include <utility>  // std::move
 
+#include "token/arena.h"  // where text blocks live
 #include "token/error.h"  // internal_error
 #include "token/unicode.h"
 
@@ -143,14 +144,14 @@ TokenTree lone_text_tree(TokenTree::Kind kind, std::string_view text, Span span)
 
 TextBlock TextBlock::make(size_t capacity) {
     TextBlock block;
-    block.block_ = ::new (::operator new(sizeof(Header) + capacity)) Header{1, 0, capacity};
+    block.block_ = ::new (allocate(sizeof(Header) + capacity)) Header{1, 0, capacity};
     return block;
 }
 
 void TextBlock::release() noexcept {
     if (block_ && --block_->count == 0) {
         block_->~Header();
-        ::operator delete(block_);
+        deallocate(block_);
     }
     block_ = nullptr;
 }
