@@ -41,9 +41,15 @@ const TokenTree* next_literal(const ParseStream& input) {
 
 }  // namespace
 
+// By the literal's first characters: a literal token is well formed (the compiler and the lexer
+// make no other), and scanning it whole is left to reading its value.
 bool peek_lit_str(const ParseStream& input) {
     const TokenTree* literal = next_literal(input);
-    return literal && literal_kind(literal->text) == LiteralKind::Str;
+    if (literal == nullptr) return false;
+    const std::string_view text = literal->text;
+    if (text.empty()) return false;
+    const bool raw = text.size() > 1 && text[0] == 'r' && (text[1] == '"' || text[1] == '#');
+    return raw || text[0] == '"';
 }
 
 Result<LitStr> parse_lit_str(ParseStream& input) {

@@ -56,6 +56,13 @@ std::string_view literal_suffix(std::string_view text) {
 }
 
 LexResult<Text> string_literal_value(std::string_view text) {
+    // Most strings (display messages above all) hold no escape, quote or carriage return between
+    // their quotes and have no suffix: their value is what lies between the quotes, and scanning
+    // them would find nothing to refuse.
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+        const std::string_view content = text.substr(1, text.size() - 2);
+        if (content.find_first_of("\\\"\r") == std::string_view::npos) return Text(content);
+    }
     FW_TRY_ASSIGN(const LiteralScan scan, literal_read::scan_whole(text));
     if (scan.kind != LiteralKind::Str) {
         return LexFailure{0, text.size(), diag::expected_string_literal};
