@@ -234,11 +234,11 @@ impl Encoder {
 
     /// A token's text, formatted straight into the buffer behind its length: no string per token.
     /// Returns where the text lies in the buffer.
-    fn display(&mut self, token: &dyn std::fmt::Display) -> std::ops::Range<usize> {
-        use std::io::Write;
+    fn display<T: std::fmt::Display>(&mut self, token: &T) -> std::ops::Range<usize> {
         let at = self.bytes.len();
         self.u32(0);
-        write!(self.bytes, "{}", token).expect("writing to a vector");
+        std::fmt::write(&mut Sink(&mut self.bytes), format_args!("{}", token))
+            .expect("writing to a vector");
         let len = self.bytes.len() - at - 4;
         if len > u32::MAX as usize {
             panic!("faultweave: token text too long");
@@ -249,6 +249,17 @@ impl Encoder {
 
     fn u32(&mut self, value: u32) {
         self.bytes.extend_from_slice(&value.to_le_bytes());
+    }
+}
+
+/// Formatting into the encoder's buffer, as `fmt::Write` directly: through `io::Write` each piece
+/// would pass an adapter that keeps an I/O error it never has.
+struct Sink<'a>(&'a mut Vec<u8>);
+
+impl std::fmt::Write for Sink<'_> {
+    fn write_str(&mut self, text: &str) -> std::fmt::Result {
+        self.0.extend_from_slice(text.as_bytes());
+        Ok(())
     }
 }
 
