@@ -11,6 +11,7 @@
 #include "model/ast.h"
 #include "model/attr.h"
 #include "format/fmt.h"
+#include "token/literal.h"
 #include "test_support.h"
 
 namespace fw {
@@ -240,6 +241,24 @@ TEST(RewriteFormat, CompletedRewriteMakesAPlainLiteral) {
     stopped.format = LitStr{tokens[1], "{0"};
     stopped.rewrite_format(fields);
     EXPECT_EQ(stopped.format.token.text, R"(r"{0")");
+}
+
+// However the literal was written, a completed rewrite leaves it as the plain quoting of its
+// text, at its own span, whether or not the walk changed the text.
+TEST(RewriteFormat, CompletedRewriteLeavesThePlainQuotingOfItsText) {
+    const std::string_view sources[] = {
+        R"("denied")", R"("{path}")", R"(r"denied")", R"("a\x41")", R"("tab\t{path}")",
+        R"("caf\u{e9}")", R"("{0}")", "\"line\nbreak\"",
+    };
+    const List<FieldInput> fields = make_fields({"path", "0"});
+    for (std::string_view source : sources) {
+        const TokenStream tokens = test::lex_source(source).tokens;
+        DisplayAttr attr;
+        attr.format = LitStr{tokens[0], string_literal_value(tokens[0].text).value()};
+        attr.rewrite_format(fields);
+        EXPECT_EQ(attr.format.token.text, quote_string(attr.format.value)) << source;
+        EXPECT_EQ(attr.format.span(), tokens[0].span) << source;
+    }
 }
 
 struct RunCase {

@@ -22,6 +22,10 @@ namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+bool is_ascii_ident_char(char c) {
+    return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
 // Whether an identifier starts at the front of `text`, by the language's rules (`größe` is one).
 bool starts_ident(std::string_view text) {
     size_t len = 0;
@@ -92,7 +96,11 @@ public:
 
     void complete(DisplayAttr& attr) {
         take_text(rest_.size());
-        attr.format = LitStr{TokenTree::literal(quote_string(out_), span_), out_};
+        // A text the walk left as it was (no shorthand, or each named as its binding) keeps its
+        // token when that is how the text would be quoted anyway.
+        if (out_ != attr.format.value || !is_quoted_string(attr.format.token.text, out_)) {
+            attr.format = LitStr{TokenTree::literal(quote_string(out_), span_), out_};
+        }
         attr.args.append(std::move(added_));
         attr.field_traits = std::move(traits_);
         attr.uses_as_display = as_display_used_;
@@ -198,11 +206,19 @@ std::string_view read_digit_run(std::string_view& rest) {
 }
 
 std::optional<Ident> read_ident_run(std::string_view& rest) {
-    size_t n = rest.starts_with("r#") ? 2 : 0;
+    const bool raw = rest.starts_with("r#");
+    size_t n = raw ? 2 : 0;
+    while (n < rest.size() && is_ascii_ident_char(rest[n])) ++n;
+    const bool ascii = n == rest.size() || static_cast<unsigned char>(rest[n]) < 0x80;
     size_t len = 0;
     while (n < rest.size() && is_ident_continue(decode_utf8(rest, n, &len))) n += len;
     std::string_view text = rest.substr(0, n);
     rest.remove_prefix(n);
+    // ASCII letters, digits and `_` that do not begin with a digit are an identifier as they
+    // stand; the rest is left to the scanner.
+    if (ascii && !raw && n > 0 && !is_ascii_digit(text[0])) {
+        return Ident{Text(text), Span::call_site()};
+    }
     LexResult<Text> ident = scan_single_ident(text);
     if (!ident.ok()) return std::nullopt;
     return Ident{std::move(ident).value(), Span::call_site()};

@@ -383,4 +383,14 @@ Text quote_string(std::string_view value) {
     return out;
 }
 
+bool is_quoted_string(std::string_view literal, std::string_view value) {
+    if (literal.size() != value.size() + 2 || literal.front() != '"' || literal.back() != '"') {
+        return false;
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (!quotes_as_itself(value[i]) || literal[i + 1] != value[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace fw

@@ -314,5 +314,8 @@ inline constexpr size_t kMaxWireDepth = 4096;
 
 // The text of a string literal with `value` as its value ("a\"b" for a"b).
 Text quote_string(std::string_view value);
+// Whether `literal` is already the text quote_string makes of `value`: the value between two
+// quotes, every byte of it printable ASCII that stands for itself.
+bool is_quoted_string(std::string_view literal, std::string_view value);
 
 }  // namespace fw
