@@ -350,19 +350,6 @@ private:
     size_t next_ = 0;
 };
 
-size_t fragment_weight(const Fragment& fragment, size_t limit) {
-    size_t weight = 0;
-    for (size_t i = 0; i < fragment.size && weight < limit; ++i) {
-        switch (fragment.tokens[i].kind) {
-            case FixedToken::Kind::Ident:
-            case FixedToken::Kind::Punct: weight += 1; break;
-            case FixedToken::Kind::Open: weight += 2; break;
-            case FixedToken::Kind::Close: break;
-        }
-    }
-    return weight;
-}
-
 // Weights approximate what a record costs the bridge: a literal record is parsed by the
 // compiler, the other kinds are made on the bridge's side.
 size_t record_weight(const TokenTree& tree, size_t limit) {
@@ -370,7 +357,8 @@ size_t record_weight(const TokenTree& tree, size_t limit) {
         case TokenTree::Kind::Ident:
         case TokenTree::Kind::Punct: return 1;
         case TokenTree::Kind::Literal: return 4;
-        case TokenTree::Kind::Fragment: return fragment_weight(*tree.fragment, limit);
+        // One per token: its leaves weigh one each, a group's open two and its close nothing.
+        case TokenTree::Kind::Fragment: return tree.fragment->size;
         case TokenTree::Kind::Group: break;
     }
     size_t weight = 2;

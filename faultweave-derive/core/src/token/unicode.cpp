@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>  // memcpy, for reading eight bytes at once
 
 #include "token/parse_diagnostics.h"
 
@@ -98,6 +99,13 @@ char32_t decode_utf8(std::string_view text, size_t pos, size_t* len) {
 
 LexResult<Ok> check_utf8(std::string_view text) {
     size_t pos = 0;
+    // Eight bytes at a time while they are all ASCII.
+    while (text.size() - pos >= 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + pos, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+        pos += 8;
+    }
     while (pos < text.size()) {
         // Token text is nearly all ASCII, which needs no decoding.
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
