@@ -20,7 +20,10 @@ TokenStream run_derive(const ParsedItem& item, DeriveOptions options) {
 }
 
 Result<TokenStream> try_generate(const ParsedItem& item, DeriveOptions options) {
-    FW_TRY_ASSIGN(ErrorInput input, ErrorInput::build(item));
+    // Read where it was built: the model is moved only into its generator.
+    Result<ErrorInput> built = ErrorInput::build(item);
+    if (!built.ok()) return std::move(built).error();
+    ErrorInput& input = *built;
     FW_TRY(check(input));
     if (input.is_struct()) return generate_struct_impls(std::move(input.struct_input), options);
     return generate_enum_impls(std::move(input.enum_input), options);

@@ -40,27 +40,19 @@ Span positional_span_of(const AttrSet& attrs, Span fallback) {
     return display_span(attrs).value_or(fallback);
 }
 
-// What a struct and an enum read first: their own helper attributes, their type parameters, and
-// the span of their positional members.
-struct ItemHead {
-    AttrSet attrs;
-    ParamScope scope;
-    Span positional_span;
-};
-
-Result<ItemHead> read_item_head(const ParsedItem& item) {
-    FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(item.attrs));
-    const Span positional_span = positional_span_of(attrs, Span::call_site());
-    return ItemHead{std::move(attrs), ParamScope::build(item.generics), positional_span};
+// What a struct and an enum read first: their own helper attributes (into `attrs`, the record's
+// own, so that they are not moved again), and from them the span of their positional members.
+Result<Span> read_item_attrs(const ParsedItem& item, AttrSet& attrs) {
+    FW_TRY_ASSIGN(attrs, AttrSet::collect(item.attrs));
+    return positional_span_of(attrs, Span::call_site());
 }
 
 }  // namespace
 
 Result<FieldInput> FieldInput::build(uint32_t position, const Field& field,
                                      const ParamScope& scope, Span positional_span) {
-    FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(field.attrs));
     FieldInput input;
-    input.attrs = std::move(attrs);
+    FW_TRY_ASSIGN(input.attrs, AttrSet::collect(field.attrs));
     input.member = field.ident ? FieldMember::named_member(*field.ident)
                                : FieldMember::positional(position, positional_span);
     input.mentions_type_param = scope.mentioned_in(field.ty);
@@ -84,27 +76,24 @@ Result<List<FieldInput>> FieldInput::build_list(const Fields& fields,
 
 Result<VariantInput> VariantInput::build(const Variant& variant, const ParamScope& scope,
                                          Span enum_positional_span) {
-    FW_TRY_ASSIGN(AttrSet attrs, AttrSet::collect(variant.attrs));
-    // Taken from the variant's own attributes, before the enum's are handed down.
-    Span positional_span = positional_span_of(attrs, enum_positional_span);
-    FW_TRY_ASSIGN(List<FieldInput> fields,
-                  FieldInput::build_list(variant.fields, scope, positional_span));
     VariantInput input;
-    input.fields = std::move(fields);
-    input.attrs = std::move(attrs);
+    FW_TRY_ASSIGN(input.attrs, AttrSet::collect(variant.attrs));
+    // Taken from the variant's own attributes, before the enum's are handed down.
+    Span positional_span = positional_span_of(input.attrs, enum_positional_span);
+    FW_TRY_ASSIGN(input.fields, FieldInput::build_list(variant.fields, scope, positional_span));
     input.ident = variant.ident;
     input.syntax = &variant;
     return input;
 }
 
 Result<StructInput> StructInput::build(const ParsedItem& item) {
-    FW_TRY_ASSIGN(ItemHead head, read_item_head(item));
     StructInput input;
-    FW_TRY_ASSIGN(input.fields,
-                  FieldInput::build_list(item.fields, head.scope, head.positional_span));
-    std::optional<DisplayAttr>& display = head.attrs.display;
+    FW_TRY_ASSIGN(const Span positional_span, read_item_attrs(item, input.attrs));
+    FW_TRY_ASSIGN(input.fields, FieldInput::build_list(item.fields,
+                                                       ParamScope::build(item.generics),
+                                                       positional_span));
+    std::optional<DisplayAttr>& display = input.attrs.display;
     if (display) display->rewrite_format(input.fields);
-    input.attrs = std::move(head.attrs);
     input.ident = item.ident;
     input.input_generics = &item.generics;
     return input;
@@ -130,16 +119,15 @@ void inherit_from_enum(VariantInput& variant, const AttrSet& enum_attrs) {
 }  // namespace
 
 Result<EnumInput> EnumInput::build(const ParsedItem& item) {
-    FW_TRY_ASSIGN(ItemHead head, read_item_head(item));
     EnumInput input;
+    FW_TRY_ASSIGN(const Span positional_span, read_item_attrs(item, input.attrs));
+    const ParamScope scope = ParamScope::build(item.generics);
     input.variants.reserve(item.variants.size());
     for (const Variant& syntax : item.variants) {
-        FW_TRY_ASSIGN(VariantInput variant,
-                      VariantInput::build(syntax, head.scope, head.positional_span));
-        inherit_from_enum(variant, head.attrs);
+        FW_TRY_ASSIGN(VariantInput variant, VariantInput::build(syntax, scope, positional_span));
+        inherit_from_enum(variant, input.attrs);
         input.variants.push_back(std::move(variant));
     }
-    input.attrs = std::move(head.attrs);
     input.ident = item.ident;
     input.input_generics = &item.generics;
     return input;

@@ -61,7 +61,12 @@ LexResult<Text> string_literal_value(std::string_view text) {
     // them would find nothing to refuse.
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
         const std::string_view content = text.substr(1, text.size() - 2);
-        if (content.find_first_of("\\\"\r") == std::string_view::npos) return Text(content);
+        size_t i = 0;
+        for (; i < content.size(); ++i) {
+            const char c = content[i];
+            if (c == '\\' || c == '"' || c == '\r') break;
+        }
+        if (i == content.size()) return Text(content);
     }
     FW_TRY_ASSIGN(const LiteralScan scan, literal_read::scan_whole(text));
     if (scan.kind != LiteralKind::Str) {
