@@ -198,6 +198,14 @@ impl Toolchain {
         for &flag in CXX_FLAGS {
             compiler.push(flag.to_string());
         }
+        // Every allocation and release of the core asks a thread-local for the derive call's
+        // arena, which code in a shared library reaches through a call into the dynamic loader.
+        // TLS descriptors make that call a couple of instructions wherever the loader could place
+        // the variable beside the process's own, and are as safe as the default where it could
+        // not. Elsewhere descriptors are already the default (aarch64) or the flag does not exist.
+        if contains(&target, "x86_64") || contains(&target, "i686") || contains(&target, "i586") {
+            compiler.push("-mtls-dialect=gnu2".to_string());
+        }
         compiler.push(format!("-I{}", CORE_SRC));
         // The user's flags come last, so that they win.
         compiler.append(&mut tool_words("CXXFLAGS", &target, ""));
