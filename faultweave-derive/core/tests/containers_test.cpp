@@ -13,6 +13,7 @@
 
 #include "test_support.h"  // printing the core's text
 #include "token/arena.h"
+#include "token/boxed.h"
 #include "token/error.h"
 #include "token/list.h"
 #include "token/text.h"
@@ -218,6 +219,30 @@ TEST(Text, BuildsAndComparesLikeAString) {
                            UINT64_MAX}) {
         EXPECT_EQ(decimal_text(value), std::to_string(value));
     }
+}
+
+// Copies own a value of their own, moves hand the one value over, and assigning into a full box
+// replaces its value in place (the sanitizers see every value freed once).
+TEST(Boxed, CopiesOwnTheirValueAndMovesHandItOver) {
+    Boxed<Text> empty;
+    EXPECT_FALSE(empty.has_value());
+    Boxed<Text> box;
+    box = long_text('a');
+    ASSERT_TRUE(box);
+    Boxed<Text> copy = box;
+    *copy = long_text('b');
+    EXPECT_EQ(box->view(), std::string(40, 'a'));
+    EXPECT_EQ(copy->view(), std::string(40, 'b'));
+    Boxed<Text> moved = std::move(box);
+    EXPECT_FALSE(box.has_value());  // NOLINT(bugprone-use-after-move): moved from is empty
+    EXPECT_EQ(moved->view(), std::string(40, 'a'));
+    copy = moved;
+    moved = long_text('c');
+    copy = std::move(empty);
+    EXPECT_FALSE(copy.has_value());
+    EXPECT_EQ(moved->view(), std::string(40, 'c'));
+    moved.reset();
+    EXPECT_FALSE(moved);
 }
 
 // Storage of every size, past the arena's own block and its first heap blocks, is aligned, apart

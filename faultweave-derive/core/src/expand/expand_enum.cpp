@@ -164,7 +164,7 @@ TokenStream generate_display_arm(BoundCollector& display_bounds, const Ident& en
                                  const VariantInput& variant) {
     TokenStream body;
     FieldTraits implied;
-    if (const std::optional<DisplayAttr>& display = variant.attrs.display) {
+    if (const Boxed<DisplayAttr>& display = variant.attrs.display) {
         implied = display->field_traits;
         append_display_body(body, *display);
     } else {

@@ -84,7 +84,7 @@ std::optional<DisplayBody> struct_display_body(const StructInput& input) {
         body.fragment(fixed<"::core::fmt::Display::fmt">).parens(std::move(args));
         return DisplayBody{std::move(body), FieldTraits{{0, FormatTrait::Display}}};
     }
-    if (const std::optional<DisplayAttr>& display = input.attrs.display) {
+    if (const Boxed<DisplayAttr>& display = input.attrs.display) {
         TokenStream body;
         if (std::optional<TokenStream> import = as_display_import(display->uses_as_display)) {
             body.append(std::move(*import));

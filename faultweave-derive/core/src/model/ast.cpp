@@ -92,7 +92,7 @@ Result<StructInput> StructInput::build(const ParsedItem& item) {
     FW_TRY_ASSIGN(input.fields, FieldInput::build_list(item.fields,
                                                        ParamScope::build(item.generics),
                                                        positional_span));
-    std::optional<DisplayAttr>& display = input.attrs.display;
+    Boxed<DisplayAttr>& display = input.attrs.display;
     if (display) display->rewrite_format(input.fields);
     input.ident = item.ident;
     input.input_generics = &item.generics;

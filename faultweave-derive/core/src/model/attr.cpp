@@ -84,14 +84,15 @@ Status AttrSet::read_error_attr(const Attribute& attr) {
     });
 }
 
-Status parse_error_content(const Attribute& attr, std::optional<DisplayAttr>& display,
+Status parse_error_content(const Attribute& attr, Boxed<DisplayAttr>& display,
                            std::optional<TransparentAttr>& transparent, ParseStream& content) {
     Lookahead1 lookahead(content);
     if (lookahead.peek(peek_lit_str(content), "string literal")) {
-        FW_TRY_ASSIGN(DisplayAttr parsed, parse_display_form(attr, content));
+        Result<DisplayAttr> parsed = parse_display_form(attr, content);
+        if (!parsed.ok()) return std::move(parsed).error();
         // Checked only now, so that a faulty argument of a second attribute is what gets reported.
         if (display) return attribute_error(attr, diag::duplicate_display);
-        display = std::move(parsed);
+        display = std::move(*parsed);
         return Ok{};
     }
     if (lookahead.peek(TransparentKeyword::peek(content), TransparentKeyword::display())) {

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>      // uint8_t, uint32_t
-#include <optional>     // the parts an attribute set may lack
+#include <optional>     // the transparent form an attribute set may lack
 #include <string_view>  // TransparentKeyword::display
 #include <utility>      // std::pair, FieldTraits' entries
 
 #include "model/sorted_set.h"       // FieldTraits
+#include "token/boxed.h"            // AttrSet::display
 #include "syntax/nodes.h"           // Attribute
 #include "syntax/parse_stream.h"    // ParseStream
 #include "syntax/parser.h"          // LitStr
@@ -58,7 +59,7 @@ struct TransparentAttr {
 // The helper attributes of one struct, enum, variant or field.
 struct AttrSet {
     FW_DECLARE_SPECIAL_MEMBERS(AttrSet);
-    std::optional<DisplayAttr> display;
+    Boxed<DisplayAttr> display;
     const Attribute* source = nullptr;
     const Attribute* backtrace = nullptr;
     const Attribute* from = nullptr;
@@ -71,7 +72,7 @@ struct AttrSet {
 // The span of the display format literal, else of the `transparent` keyword, else none.
 std::optional<Span> display_span(const AttrSet& attrs);
 
-Status parse_error_content(const Attribute& attr, std::optional<DisplayAttr>& display,
+Status parse_error_content(const Attribute& attr, Boxed<DisplayAttr>& display,
                            std::optional<TransparentAttr>& transparent, ParseStream& content);
 
 // The identifier `transparent` inside `#[error(...)]`.
