@@ -18,7 +18,15 @@ public:
     Text() noexcept { local_[0] = '\0'; }
     Text(std::string_view text);  // NOLINT: text converts freely, as it does to std::string
     Text(const char* text) : Text(std::string_view(text)) {}
-    Text(const Text& other) : Text(other.view()) {}
+    Text(const Text& other) {
+        if (other.is_local()) {
+            std::memcpy(local_, other.local_, sizeof local_);  // constant size: see take()
+            size_ = other.size_;
+        } else {
+            local_[0] = '\0';
+            append(other.view());
+        }
+    }
     Text(Text&& other) noexcept { take(other); }
     Text& operator=(const Text& other);
     Text& operator=(Text&& other) noexcept {
@@ -90,7 +98,9 @@ private:
         size_ = other.size_;
         capacity_ = other.capacity_;
         if (other.is_local()) {
-            std::memcpy(local_, other.local_, size_ + 1);
+            // The whole of the in-place room, whatever the text's length: a copy of constant size
+            // is two moves, where one of the text's length is a call.
+            std::memcpy(local_, other.local_, sizeof local_);
             data_ = local_;
         } else {
             data_ = other.data_;
