@@ -162,6 +162,12 @@ TEST(GenericsBoundCollector, ExtendsTheItemsWhereClause) {
          "where Vec<T> : ::core::fmt::Debug + std::error::Error + 'static"},
         {"struct E<T> { a: T }", {field_bound(0, kStatic), field_bound(0, kStatic)},
          "where T: std::error::Error + 'static"},
+        // A formatting trait is the same bound whether added by name or as tokens.
+        {"struct E<T> { a: T }",
+         {field_trait(0, Debug), tokens_bound("T", "::core::fmt::Debug"),
+          field_bound(0, "::core::fmt::Display"), field_trait(0, Display), self_trait(Octal),
+          tokens_bound("Self", "::core::fmt::Octal")},
+         "where T: ::core::fmt::Debug + ::core::fmt::Display, Self: ::core::fmt::Octal"},
         // Different texts, so both stay.
         {"enum E<T> { A(T), B(T) }",
          {field_bound(0, "std::error::Error"), tokens_bound("T", kStatic)},
@@ -180,6 +186,13 @@ TEST(GenericsBoundCollector, ExtendsTheItemsWhereClause) {
         for (const Add& add : c.adds) add.apply(collector, item);
         EXPECT_EQ(collector.extend_where_clause(item.item->generics).to_string(), canon(c.where))
             << c.item;
+    }
+}
+
+TEST(GenericsBoundCollector, FormatTraitTextsAreTheCanonicalTextsOfTheirTokens) {
+    for (FormatTrait trait : {Debug, Display, Octal, LowerHex, UpperHex, Pointer, Binary,
+                              LowerExp, UpperExp}) {
+        EXPECT_EQ(format_trait_text(trait), format_trait_tokens(trait).to_string());
     }
 }
 

@@ -4,6 +4,8 @@
 #include "format/format_args.h"
 #include "model/diagnostics.h"
 
+#include <iterator>  // std::size
+
 #include "token/text.h"
 
 namespace fw {
@@ -136,6 +138,16 @@ TokenStream format_trait_tokens(FormatTrait trait) {
     TokenStream out;
     append_format_trait(trait, out);
     return out;
+}
+
+std::string_view format_trait_text(FormatTrait trait) {
+    constexpr std::string_view kTexts[] = {
+        ":: core :: fmt :: Debug",    ":: core :: fmt :: Display",  ":: core :: fmt :: Octal",
+        ":: core :: fmt :: LowerHex", ":: core :: fmt :: UpperHex", ":: core :: fmt :: Pointer",
+        ":: core :: fmt :: Binary",   ":: core :: fmt :: LowerExp", ":: core :: fmt :: UpperExp",
+    };
+    static_assert(std::size(kTexts) == std::size(kFormatTraitNames));
+    return kTexts[static_cast<size_t>(trait)];
 }
 
 }  // namespace fw

@@ -26,6 +26,8 @@ enum class FormatTrait : uint8_t {
 // Appends `::core::fmt::Name`, every token at the call site.
 void append_format_trait(FormatTrait trait, TokenStream& out);
 TokenStream format_trait_tokens(FormatTrait trait);
+// The canonical text of those tokens (`to_string`), known without making them.
+std::string_view format_trait_text(FormatTrait trait);
 
 // (field position, trait) pairs, unique, ordered by position, then by trait.
 using FieldTraits = SortedSet<std::pair<uint32_t, FormatTrait>>;

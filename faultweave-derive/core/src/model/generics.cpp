@@ -47,8 +47,9 @@ bool ParamScope::mentioned_in(const Type& written) const {
     return found;
 }
 
-void BoundCollector::add(const TokenStream& type, const TokenStream& bound) {
-    Text type_text = type.to_string();
+template <class MakeBound>
+void BoundCollector::add_keyed(Text type_text, const TokenStream& type,
+                               std::string_view bound_text, MakeBound make_bound) {
     Bounds* entry = nullptr;
     for (Bounds& bounds : bounds_) {
         if (bounds.type_text == type_text) {
@@ -62,17 +63,25 @@ void BoundCollector::add(const TokenStream& type, const TokenStream& bound) {
         entry = &bounds_.back();
     }
     Bounds& bounds = *entry;
-    Text bound_text = bound.to_string();
     for (const Text& seen : bounds.texts) {
         if (seen == bound_text) return;
     }
-    bounds.texts.push_back(std::move(bound_text));
+    bounds.texts.push_back(Text(bound_text));
     if (!bounds.list.empty()) bounds.list.punct("+");
-    bounds.list.append(bound);
+    make_bound(bounds.list);
 }
 
+void BoundCollector::add(const TokenStream& type, const TokenStream& bound) {
+    const Text bound_text = bound.to_string();
+    add_keyed(type.to_string(), type, bound_text,
+              [&bound](TokenStream& list) { list.append(bound); });
+}
+
+// The formatting traits' canonical texts are known, and their tokens are made only when added.
 void BoundCollector::add(const Type& type, FormatTrait bound) {
-    add(type.to_tokens(), format_trait_tokens(bound));
+    const TokenStream tokens = type.to_tokens();
+    add_keyed(tokens.to_string(), tokens, format_trait_text(bound),
+              [bound](TokenStream& list) { append_format_trait(bound, list); });
 }
 
 void BoundCollector::add(const Type& type, const TokenStream& bound) {
@@ -80,7 +89,8 @@ void BoundCollector::add(const Type& type, const TokenStream& bound) {
 }
 
 void BoundCollector::add_self(Span self_span, FormatTrait bound) {
-    add(TokenStream().ident("Self", self_span), format_trait_tokens(bound));
+    add_keyed("Self", TokenStream().ident("Self", self_span), format_trait_text(bound),
+              [bound](TokenStream& list) { append_format_trait(bound, list); });
 }
 
 TokenStream BoundCollector::extend_where_clause(const Generics& generics) const {

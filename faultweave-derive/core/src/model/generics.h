@@ -43,6 +43,12 @@ public:
     TokenStream extend_where_clause(const Generics& generics) const;
 
 private:
+    // `add`, given the canonical texts of both, and the bound's tokens made only when the type
+    // does not have that bound yet.
+    template <class MakeBound>
+    void add_keyed(Text type_text, const TokenStream& type, std::string_view bound_text,
+                   MakeBound make_bound);
+
     // One bounded type. An impl bounds few types with few traits each, so plain vectors searched
     // by printed text serve better than maps, and keep first-insert order without a second list.
     struct Bounds {
