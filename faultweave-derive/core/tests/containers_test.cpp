@@ -258,6 +258,7 @@ TEST(Arena, ServesAlignedStorageOfAnySizeUntilItCloses) {
         std::memset(p, static_cast<int>(i + 1), sizes[i]);
         made.emplace_back(p, sizes[i]);
         if (i % 2 == 0) deallocate(p);  // given back early: still the arena's until it closes
+        EXPECT_TRUE(arena.holds(p));
     }
     for (size_t i = 0; i < made.size(); ++i) {
         const auto [p, size] = made[i];
@@ -266,9 +267,12 @@ TEST(Arena, ServesAlignedStorageOfAnySizeUntilItCloses) {
     List<Text> texts;
     for (int i = 0; i < 2000; ++i) texts.push_back(long_text(static_cast<char>('a' + i % 26)));
     EXPECT_EQ(texts[1999].view(), std::string(40, 'a' + 1999 % 26));
+    EXPECT_FALSE(arena.spilled());
 }
 
-TEST(Arena, ValuesMadeUndroppedAreNeverDestroyedAndInnerArenasGiveWayToOuterOnes) {
+// Past its budget the arena takes the heap's storage, gives back what is the heap's, and drops
+// the values it would otherwise leave undropped; within it, they stay undropped.
+TEST(Arena, PastItsBudgetStorageIsTheHeapsAndValuesAreDroppedAgain) {
     struct Counted {
         explicit Counted(int* destroyed) : destroyed(destroyed) {}
         ~Counted() { ++*destroyed; }
@@ -276,18 +280,25 @@ TEST(Arena, ValuesMadeUndroppedAreNeverDestroyedAndInnerArenasGiveWayToOuterOnes
     };
     int destroyed = 0;
     {
-        DeriveArena outer;
-        outer.make_undropped<Counted>(&destroyed);
-        {
-            DeriveArena inner;
-            const Counted& kept = inner.make_undropped<Counted>(&destroyed);
-            EXPECT_EQ(kept.destroyed, &destroyed);
+        DeriveArena arena;
+        { const Undropped<Counted> kept(arena, &destroyed); }
+        EXPECT_EQ(destroyed, 0);
+        void* within = allocate(1000);
+        EXPECT_TRUE(arena.holds(within));
+        EXPECT_FALSE(arena.spilled());
+        List<Text> texts;
+        for (int i = 0; i < 200000; ++i) {
+            texts.push_back(long_text(static_cast<char>('a' + i % 26)));
         }
-        // The outer arena serves again: storage from it is usable until it closes.
-        List<Text> texts = {long_text('x'), long_text('y')};
-        EXPECT_EQ(texts[1].view(), std::string(40, 'y'));
+        EXPECT_TRUE(arena.spilled());
+        void* beyond = allocate(size_t{8} << 20);
+        EXPECT_FALSE(arena.holds(beyond));
+        deallocate(beyond);
+        deallocate(within);
+        { const Undropped<Counted> dropped(arena, &destroyed); }
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(texts[199999].view(), std::string(40, 'a' + 199999 % 26));
     }
-    EXPECT_EQ(destroyed, 0);
     // With no arena open, storage is the heap's and goes back to it (the sanitizers check that it
     // is given back, and given back to the heap).
     List<Text> heap = {long_text('z')};
