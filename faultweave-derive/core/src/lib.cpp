@@ -62,11 +62,9 @@ extern "C" int32_t faultweave_derive_error(const uint8_t* input, size_t input_le
     try {
         const fw::DeriveOptions derive_options{(options & kDeriveOptionProvide) != 0};
         // The input buffer outlives every tree made of it: the answer is encoded before return.
-        const fw::Undropped<fw::TokenStream> tokens(arena,
-                                                    fw::decode_tokens_viewing(input, input_len));
-        const fw::Undropped<fw::TokenStream> answer(arena,
-                                                    fw::derive_error(tokens.get(), derive_options));
-        fw::List<uint8_t> bytes = fw::encode_answer(answer.get());
+        const fw::TokenStream tokens = fw::decode_tokens_viewing(input, input_len);
+        const fw::List<uint8_t> bytes =
+            fw::encode_answer(fw::derive_error(tokens, derive_options));
         if (!hand_over(bytes.data(), bytes.size(), output, output_len)) {
             return fail("memory allocation failed", output, output_len);
         }

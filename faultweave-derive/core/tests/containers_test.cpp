@@ -270,18 +270,22 @@ TEST(Arena, ServesAlignedStorageOfAnySizeUntilItCloses) {
     EXPECT_FALSE(arena.spilled());
 }
 
-// Past its budget the arena takes the heap's storage, gives back what is the heap's, and drops
-// the values it would otherwise leave undropped; within it, they stay undropped.
-TEST(Arena, PastItsBudgetStorageIsTheHeapsAndValuesAreDroppedAgain) {
+// Past its budget the arena takes the heap's storage and gives back what is the heap's; lists
+// destroy their elements only where that gives something back: once it spilled, or with no arena.
+TEST(Arena, PastItsBudgetStorageIsTheHeapsAndListsDestroyTheirElementsAgain) {
     struct Counted {
         explicit Counted(int* destroyed) : destroyed(destroyed) {}
         ~Counted() { ++*destroyed; }
         int* destroyed;
     };
     int destroyed = 0;
+    const auto three = [&destroyed] {
+        List<Counted> list;
+        for (int i = 0; i < 3; ++i) list.emplace_back(&destroyed);
+    };
     {
         DeriveArena arena;
-        { const Undropped<Counted> kept(arena, &destroyed); }
+        three();
         EXPECT_EQ(destroyed, 0);
         void* within = allocate(1000);
         EXPECT_TRUE(arena.holds(within));
@@ -295,12 +299,14 @@ TEST(Arena, PastItsBudgetStorageIsTheHeapsAndValuesAreDroppedAgain) {
         EXPECT_FALSE(arena.holds(beyond));
         deallocate(beyond);
         deallocate(within);
-        { const Undropped<Counted> dropped(arena, &destroyed); }
-        EXPECT_EQ(destroyed, 1);
+        three();
+        EXPECT_EQ(destroyed, 3);
         EXPECT_EQ(texts[199999].view(), std::string(40, 'a' + 199999 % 26));
     }
     // With no arena open, storage is the heap's and goes back to it (the sanitizers check that it
     // is given back, and given back to the heap).
+    three();
+    EXPECT_EQ(destroyed, 6);
     List<Text> heap = {long_text('z')};
     EXPECT_EQ(heap[0].view(), std::string(40, 'z'));
 }

@@ -74,6 +74,11 @@ void* allocate(size_t bytes) {
     return ::operator new(bytes);
 }
 
+bool arena_keeps_all() noexcept {
+    const DeriveArena* arena = t_open_arena;
+    return arena != nullptr && !arena->spilled();
+}
+
 // Until an arena spills, everything given back is its own, kept until it closes; heap storage
 // from before it opened would only stay allocated, and the core makes none that it drops during a
 // derive.

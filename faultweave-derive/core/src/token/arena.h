@@ -9,8 +9,6 @@
 #pragma once
 
 #include <cstddef>  // size_t, max_align_t
-#include <new>      // placement new, std::launder
-#include <utility>  // std::forward
 
 namespace fw {
 
@@ -53,34 +51,15 @@ private:
     bool spilled_ = false;
 };
 
-// A T that is dropped only if its arena spilled. While all of a value's storage is the arena's,
-// dropping it would walk it, tree by tree, to give back nothing.
-template <class T>
-class Undropped {
-public:
-    template <class... Args>
-    explicit Undropped(const DeriveArena& arena, Args&&... args) : arena_(arena) {
-        ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
-    }
-    ~Undropped() {
-        if (arena_.spilled()) get().~T();
-    }
-    Undropped(const Undropped&) = delete;
-    Undropped& operator=(const Undropped&) = delete;
-
-    T& get() { return *std::launder(reinterpret_cast<T*>(storage_)); }
-    const T& get() const { return *std::launder(reinterpret_cast<const T*>(storage_)); }
-
-private:
-    const DeriveArena& arena_;
-    alignas(T) unsigned char storage_[sizeof(T)];
-};
-
 // `bytes` of storage aligned for any of the core's types, from the thread's open arena or the
 // heap. Throws std::bad_alloc when there is none.
 void* allocate(size_t bytes);
 // Gives back storage from `allocate`: to the heap, or, for an arena's, to nothing until the arena
 // closes.
 void deallocate(void* p) noexcept;
+// Whether storage given back now would stay allocated until an arena closes: one is open and has
+// not spilled. Values that own nothing but storage need not be destroyed then; walking them to
+// give back nothing is most of what dropping them costs.
+bool arena_keeps_all() noexcept;
 
 }  // namespace fw

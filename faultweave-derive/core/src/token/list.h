@@ -278,7 +278,10 @@ private:
         // Elements without a destructor are not visited: at the derive's optimisation level the
         // empty loop would still run, once per byte of a buffer.
         if constexpr (!std::is_trivially_destructible_v<T>) {
-            for (size_t i = size_; i > 0; --i) data_[i - 1].~T();
+            // Every element type the core keeps owns nothing but storage (see arena_keeps_all).
+            if (size_ != 0 && !arena_keeps_all()) {
+                for (T* item = data_ + size_; item != data_;) (--item)->~T();
+            }
         }
         release_storage();
     }
