@@ -274,19 +274,19 @@ private:
         release_storage();
         data_ = fresh;
     }
+    // Most lists the core drops are empty or moved from: they own no storage, and the check
+    // spares them a call. Every element type the core keeps owns nothing but storage, so while an
+    // arena keeps all of it (arena_keeps_all) the elements are left as they are.
     void drop() noexcept {
+        if (data_ == nullptr || arena_keeps_all()) return;
         // Elements without a destructor are not visited: at the derive's optimisation level the
         // empty loop would still run, once per byte of a buffer.
         if constexpr (!std::is_trivially_destructible_v<T>) {
-            // Every element type the core keeps owns nothing but storage (see arena_keeps_all).
-            if (size_ != 0 && !arena_keeps_all()) {
-                for (T* item = data_ + size_; item != data_;) (--item)->~T();
-            }
+            for (T* item = data_ + size_; item != data_;) (--item)->~T();
         }
-        release_storage();
+        fw::deallocate(data_);
     }
-    // Most lists the core drops are empty or moved from: they own no storage, and the check
-    // spares them a call.
+    // The storage the elements have just left for new storage.
     void release_storage() noexcept {
         if (data_ != nullptr) fw::deallocate(data_);
     }
