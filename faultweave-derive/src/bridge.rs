@@ -162,39 +162,41 @@ impl Encoder {
         for tree in stream {
             match tree {
                 TokenTree::Group(group) => {
-                    self.bytes.push(wire::GROUP_OPEN);
-                    self.bytes.push(match group.delimiter() {
+                    let delimiter = match group.delimiter() {
                         Delimiter::Parenthesis => wire::PARENTHESIS,
                         Delimiter::Brace => wire::BRACE,
                         Delimiter::Bracket => wire::BRACKET,
                         Delimiter::None => wire::NONE,
-                    });
-                    self.span(group.span());
-                    self.span(group.span_open());
-                    self.span(group.span_close());
+                    };
+                    let mut record = [0; 14];
+                    record[..2].copy_from_slice(&[wire::GROUP_OPEN, delimiter]);
+                    record[2..6].copy_from_slice(&self.span_index(group.span()));
+                    record[6..10].copy_from_slice(&self.span_index(group.span_open()));
+                    record[10..].copy_from_slice(&self.span_index(group.span_close()));
+                    self.bytes.extend_from_slice(&record);
                     self.stream(group.stream());
                     self.bytes.push(wire::GROUP_CLOSE);
                 }
                 TokenTree::Ident(ident) => {
-                    self.bytes.push(wire::IDENT);
-                    self.span(ident.span());
+                    let [s0, s1, s2, s3] = self.span_index(ident.span());
+                    self.bytes.extend_from_slice(&[wire::IDENT, s0, s1, s2, s3]);
                     let text = self.display(&ident);
                     *self.leaves.last_mut().expect("the ident's span") =
                         InputLeaf::Ident(ident, text);
                 }
                 TokenTree::Punct(punct) => {
-                    self.bytes.push(wire::PUNCT);
-                    self.span(punct.span());
-                    // Punctuation characters are ASCII; the compiler makes no others.
-                    self.bytes.push(punct.as_char() as u8);
-                    self.bytes.push(match punct.spacing() {
+                    let [s0, s1, s2, s3] = self.span_index(punct.span());
+                    let spacing = match punct.spacing() {
                         Spacing::Joint => wire::JOINT,
                         _ => wire::ALONE,
-                    });
+                    };
+                    // Punctuation characters are ASCII; the compiler makes no others.
+                    let ch = punct.as_char() as u8;
+                    self.bytes.extend_from_slice(&[wire::PUNCT, s0, s1, s2, s3, ch, spacing]);
                 }
                 TokenTree::Literal(literal) => {
-                    self.bytes.push(wire::LITERAL);
-                    self.span(literal.span());
+                    let [s0, s1, s2, s3] = self.span_index(literal.span());
+                    self.bytes.extend_from_slice(&[wire::LITERAL, s0, s1, s2, s3]);
                     let text = self.display(&literal);
                     *self.leaves.last_mut().expect("the literal's span") =
                         InputLeaf::Literal(literal, text);
@@ -203,15 +205,16 @@ impl Encoder {
         }
     }
 
-    /// Writes the index `span` gets in the table.
-    fn span(&mut self, span: Span) {
+    /// The index `span` gets in the table, as the wire writes it: a record written in one piece
+    /// grows the buffer once.
+    fn span_index(&mut self, span: Span) -> [u8; 4] {
         let index = self.spans.len();
         if index >= wire::MAX_INPUT_SPANS as usize {
             panic!("faultweave: too many tokens in one derive input");
         }
         self.spans.push(span);
         self.leaves.push(InputLeaf::Other);
-        self.u32(index as u32);
+        (index as u32).to_le_bytes()
     }
 
     /// The input leaf at the index that span value `span` names, when its text is `text`: none
