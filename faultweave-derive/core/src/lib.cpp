@@ -18,8 +18,8 @@
 
 namespace fw {
 
-TokenStream derive_error(const TokenStream& input, DeriveOptions options) {
-    Result<ParsedItem> item = parse_derive_input(input);
+TokenStream derive_error(TokenStream input, DeriveOptions options) {
+    Result<ParsedItem> item = parse_derive_input(std::move(input));
     // Input that is not a struct, enum or union at all gets its parse error and nothing else.
     if (!item.ok()) return std::move(item).error().to_compile_error();
     return run_derive(*item, options);
@@ -62,9 +62,8 @@ extern "C" int32_t faultweave_derive_error(const uint8_t* input, size_t input_le
     try {
         const fw::DeriveOptions derive_options{(options & kDeriveOptionProvide) != 0};
         // The input buffer outlives every tree made of it: the answer is encoded before return.
-        const fw::TokenStream tokens = fw::decode_tokens_viewing(input, input_len);
-        const fw::List<uint8_t> bytes =
-            fw::encode_answer(fw::derive_error(tokens, derive_options));
+        const fw::List<uint8_t> bytes = fw::encode_answer(
+            fw::derive_error(fw::decode_tokens_viewing(input, input_len), derive_options));
         if (!hand_over(bytes.data(), bytes.size(), output, output_len)) {
             return fail("memory allocation failed", output, output_len);
         }

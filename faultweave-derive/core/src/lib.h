@@ -11,7 +11,9 @@ namespace fw {
 
 // Parses the input as a derive input and runs the derive; input that does not parse yields its
 // compile error alone.
-TokenStream derive_error(const TokenStream& input, DeriveOptions options = {});
+// Takes the input by value: the parser keeps the trees it reads, and a caller done with them hands
+// them over instead of having them copied.
+TokenStream derive_error(TokenStream input, DeriveOptions options = {});
 
 }  // namespace fw
 

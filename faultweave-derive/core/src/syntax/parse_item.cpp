@@ -3,6 +3,8 @@
 #include "syntax/parser.h"
 #include "token/parse_diagnostics.h"
 
+#include <utility>  // std::move
+
 namespace fw {
 namespace grammar {
 
@@ -190,9 +192,9 @@ Status parse_item(ParseStream& input, ParsedItem& item) {
 
 }  // namespace grammar
 
-Result<ParsedItem> parse_derive_input(const TokenStream& input) {
+Result<ParsedItem> parse_derive_input(TokenStream input) {
     ParsedItem item;
-    item.buffer = TokenBuffer::build(input);
+    item.buffer = TokenBuffer::build(std::move(input));
     ParseStream stream(*item.buffer);
     FW_TRY(grammar::parse_item(stream, item));
     FW_TRY(stream.expect_end());

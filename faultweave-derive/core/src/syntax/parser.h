@@ -15,7 +15,7 @@ namespace fw {
 
 // The whole input as one derive input: outer attributes, visibility, `struct`/`enum`/`union`,
 // identifier, generics, where clause and body. Tokens after the item fail the parse.
-Result<ParsedItem> parse_derive_input(const TokenStream& input);
+Result<ParsedItem> parse_derive_input(TokenStream input);
 
 Result<List<Attribute>> parse_outer_attributes(ParseStream& input);
 
