@@ -318,12 +318,12 @@ impl<'a> Decoder<'a> {
         let top = self.level();
         while self.pos < self.bytes.len() {
             let tag = self.u8();
-            let level = match open.last() {
-                Some(group) => group.content,
-                None => top,
-            };
             let tree = match tag {
                 wire::TEXT => {
+                    let level = match open.last() {
+                        Some(group) => group.content,
+                        None => top,
+                    };
                     let text = self.text();
                     let Ok(stream) = text.parse::<TokenStream>() else {
                         self.malformed(&format!("text that does not lex: {}", text))

@@ -100,15 +100,11 @@ OpenGroup read_group_open(Reader& in, bool answer) {
 // buffer itself, which then must outlive the stream and every tree copied from it.
 void push_text(TokenTree::Kind kind, std::string_view text, Span span, bool view,
                TokenStream& out) {
-    if (!view) {
+    if (view) {
+        out.push_viewed(kind, text, span);
+    } else {
         out.push_text(kind, text, span);
-        return;
     }
-    TokenTree tree;
-    tree.kind = kind;
-    tree.span = span;
-    tree.text = text;
-    out.push(std::move(tree));
 }
 
 // An ident, punct or literal record after its tag, appended to `out`.
@@ -124,7 +120,7 @@ void read_leaf(uint8_t tag, Reader& in, bool view, TokenStream& out) {
             const auto ch = static_cast<char>(in.u8());
             const uint8_t spacing = in.u8();
             if (!is_punct_char(ch) || spacing > static_cast<uint8_t>(Spacing::Joint)) malformed();
-            out.push(TokenTree::punct(ch, static_cast<Spacing>(spacing), span));
+            out.push_punct(ch, static_cast<Spacing>(spacing), span);
             return;
         }
         case kLiteral: {

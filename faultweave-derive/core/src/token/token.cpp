@@ -240,6 +240,23 @@ TokenStream& TokenStream::push_text(TokenTree::Kind kind, std::string_view text,
     return *this;
 }
 
+TokenStream& TokenStream::push_viewed(TokenTree::Kind kind, std::string_view text, Span span) {
+    TokenTree& tree = push_blank();
+    tree.kind = kind;
+    tree.span = span;
+    tree.text = text;
+    return *this;
+}
+
+TokenStream& TokenStream::push_punct(char ch, Spacing spacing, Span span) {
+    TokenTree& tree = push_blank();
+    tree.kind = TokenTree::Kind::Punct;
+    tree.span = span;
+    tree.ch = ch;
+    tree.spacing = spacing;
+    return *this;
+}
+
 TokenStream::TokenStream(const TokenStream& other) = default;
 TokenStream& TokenStream::operator=(const TokenStream& other) = default;
 TokenStream& TokenStream::operator=(TokenStream&& other) noexcept = default;

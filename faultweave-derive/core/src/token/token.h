@@ -234,6 +234,11 @@ public:
     TokenStream& push(TokenTree&& tree);
     // Like push, for an ident or literal whose text this stream copies into its own text block.
     TokenStream& push_text(TokenTree::Kind kind, std::string_view text, Span span);
+    // The same for text in storage that outlives the stream and every copy of its trees (the
+    // derive's input buffer, decode_tokens_viewing), which the tree views instead; and a punct.
+    // Both fill the tree in place.
+    TokenStream& push_viewed(TokenTree::Kind kind, std::string_view text, Span span);
+    TokenStream& push_punct(char ch, Spacing spacing, Span span);
     TokenStream& append(const TokenStream& other);
     // The same for a stream that is not used after: its trees move instead of being copied.
     TokenStream& append(TokenStream&& other);
