@@ -284,7 +284,11 @@ bool fragment_fits(const Fragment& fragment, size_t depth) {
 // its inside).
 class TextMarks {
 public:
-    explicit TextMarks(const TokenStream& answer) { mark(answer, 0); }
+    // Room for the flags of most answers, so that marking does not regrow them as it goes.
+    explicit TextMarks(const TokenStream& answer) {
+        flags_.reserve(512);
+        mark(answer, 0);
+    }
 
     // The flags of the next stream the writer visits, which has `count` trees.
     const uint8_t* take(size_t count) {

@@ -26,6 +26,8 @@ void TokenBuffer::flatten(const TokenStream& top) {
         uint32_t open;  // index of the group's open entry; unused for the top level
     };
     List<Frame> stack{Frame{&top, 0, 0}};
+    // Room for the entries of most derive inputs, so that flattening does not regrow them.
+    entries_.reserve(128);
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.stream->size()) {
