@@ -68,7 +68,13 @@ public:
         if (len == 0 || size_ - pos_ < len) malformed();
         const std::string_view s(reinterpret_cast<const char*>(data_ + pos_), len);
         pos_ += len;
-        if (!check_utf8(s).ok()) malformed();
+        // Nearly every token text is a short ASCII one, checked here without a call.
+        for (const char c : s) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                if (!check_utf8(s).ok()) malformed();
+                break;
+            }
+        }
         return s;
     }
 
