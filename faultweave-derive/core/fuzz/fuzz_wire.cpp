@@ -111,6 +111,16 @@ void check_derive(const fw::TokenStream& input) {
     } catch (const fw::InternalError& error) {
         fail("derive output does not decode: " + error.message, output.to_string());
     }
+    // The C entry, which runs the derive in an arena of its own, answers the same bytes.
+    const fw::List<uint8_t> request = fw::encode_tokens(input);
+    uint8_t* bytes = nullptr;
+    size_t len = 0;
+    const int32_t status = faultweave_derive_error(request.data(), request.size(),
+                                                   kDeriveOptionProvide, &bytes, &len);
+    const bool same = status == 0 && len == answer.size() &&
+                      (len == 0 || std::memcmp(bytes, answer.data(), len) == 0);
+    faultweave_free(bytes, len);
+    if (!same) fail("the C entry answers otherwise", output.to_string());
 }
 
 // -- the tree-level mutator ----------------------------------------------------------------------
