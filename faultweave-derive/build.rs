@@ -10,7 +10,8 @@
 //! conventionally read (`CXX`, `CXXFLAGS`, `AR`, `CXXSTDLIB`, each also per target and with a
 //! `HOST_` prefix), and needs no build dependency: nothing has to be built before it can start.
 //! The compiles run as parallel child processes: one on the script's own job token, each of the
-//! others on a token of cargo's job server, read from the pipe cargo passes down. The sources are
+//! others on a token of cargo's job server, read from the pipe cargo passes down, or in the slot
+//! of a compile that has finished. The sources are
 //! spread over generated unity files (each `#include`s a share of them), balanced by the measured
 //! cost of each file and of the bridge's compile in `core/unit-costs.txt` (re-measured with
 //! `scripts/measure-core-cost --write`), as many as lower the longest unit's time, never more
@@ -110,11 +111,14 @@ fn compile_core_and_bridge() {
     let costs = CostTable::read(Path::new(COST_TABLE));
     let units = write_unity_files(&sources, &costs, jobs, &here, &out_dir);
     let toolchain = Toolchain::find();
-    // The bridge follows the first unit in its slot (which the grouping leaves lighter by as
-    // much): so the units start at once, and the bridge never waits for a token of its own.
+    // The bridge comes after the units, in the first slot to free up: so the units start at
+    // once. The grouping leaves the first unit lighter by the bridge's cost, so that the bridge
+    // finishes with the others when it follows that unit.
     let mut list = Vec::new();
     let objects = compile_jobs(&toolchain, &units, &out_dir, &mut list);
-    let (core, bridge) = run_jobs(list, jobs, Some(bridge_job(&out_dir)));
+    list.push(bridge_job(&out_dir));
+    let mut core = run_jobs(list, jobs);
+    let bridge = core.pop();
     let objects = match failures(&core) {
         None => objects,
         Some(error) => compile_one_by_one(&toolchain, &sources, &here, jobs, &out_dir, error),
@@ -166,7 +170,7 @@ fn compile_one_by_one(
     }
     let mut list = Vec::new();
     let objects = compile_jobs(toolchain, &files, out_dir, &mut list);
-    match failures(&run_jobs(list, jobs, None).0) {
+    match failures(&run_jobs(list, jobs)) {
         None => objects,
         Some(again) => {
             panic!("the C++ core does not compile:\n{}\n(as unity files: {})", again, error)
@@ -360,94 +364,105 @@ fn object_name(index: usize, source: &Path) -> String {
 type Outcome = Result<(), String>;
 
 /// A compile to run as a child process: what it compiles, and the file its diagnostics go to (a
-/// file rather than a pipe, which could fill while an earlier compile is waited for).
+/// file rather than a pipe, which could fill while another compile is waited for).
 struct Job {
     name: PathBuf,
     command: Command,
     log: PathBuf,
 }
 
-/// Runs the jobs up to `jobs` at a time, started in the order of the list and waited for in
-/// that order, so a job that must wait for a slot gets the one the first running job frees;
-/// `next` runs in the first job's slot once that job is done. Returns the outcome of each job of
-/// the list, in order, and of `next`.
-fn run_jobs(
-    list: Vec<Job>,
-    jobs: usize,
-    next: Option<Job>,
-) -> (Vec<Outcome>, Option<Outcome>) {
-    let mut runner = Runner {
-        job_server: JobServer::from_env(),
-        running: Vec::new(),
-        next,
-        outcomes: Vec::new(),
-        next_outcome: None,
-    };
+/// Runs the jobs up to `jobs` at a time, started in the order of the list, each as soon as a job
+/// slot is free: the token cargo gave this script, a token from cargo's job server, or the slot
+/// of a job of the list that has finished. Returns the outcome of each job, in the order of the
+/// list.
+///
+/// The script never blocks on the job server: while other crates hold every token, the next
+/// job takes the slot of this script's first job to finish instead, so more units than free
+/// tokens never stall the build until those crates are done.
+fn run_jobs(list: Vec<Job>, jobs: usize) -> Vec<Outcome> {
+    let mut runner =
+        Runner { job_server: JobServer::from_env(), running: Vec::new(), outcomes: Vec::new() };
     for job in list {
-        while runner.running.len() >= jobs.max(1) {
-            runner.wait_for_oldest();
-        }
-        runner.start(job, false);
+        let slot = runner.free_slot(jobs.max(1));
+        let index = runner.outcomes.len();
+        runner.outcomes.push(Ok(()));
+        runner.running.push(Running::start(job, index, slot));
     }
     while !runner.running.is_empty() {
-        runner.wait_for_oldest();
+        match runner.finished() {
+            Some(slot) => runner.give_back(slot),
+            None => pause(),
+        }
     }
-    // With no job before it, `next` runs alone.
-    if let Some(job) = runner.next.take() {
-        runner.start(job, true);
-        runner.wait_for_oldest();
-    }
-    (runner.outcomes, runner.next_outcome)
+    runner.outcomes
 }
 
-/// The jobs in flight, oldest first, and what has become of the others. All but one hold a
-/// token of cargo's job server while they run, when there is one.
+/// What a running job holds: the script's own token, or one of the job server's (`None` when
+/// there is no server, or its pipe failed).
+struct Slot {
+    own: bool,
+    token: Option<u8>,
+}
+
+/// The jobs in flight, and the outcome of each job started so far.
 struct Runner {
     job_server: Option<JobServer>,
     running: Vec<Running>,
-    next: Option<Job>,
     outcomes: Vec<Outcome>,
-    next_outcome: Option<Outcome>,
 }
 
 impl Runner {
-    fn start(&mut self, job: Job, is_next: bool) {
-        // One job at a time runs on the token cargo gave this script; the others take one from
-        // the job server. So no more are asked for than `jobs` less one, which the server holds
-        // in all: a wait for one always ends, however long other crates keep theirs.
+    /// Waits for a slot for the next job: the script's own token when no job holds it, else a
+    /// free token of the job server, else the slot of the first job found finished.
+    fn free_slot(&mut self, jobs: usize) -> Slot {
         let mut own = true;
         for other in &self.running {
-            own &= !other.own;
+            own &= !other.slot.own;
         }
-        let token = match &self.job_server {
-            Some(server) if !own => server.acquire(),
-            _ => None,
-        };
-        self.running.push(Running::start(job, is_next, own, token));
-    }
-
-    /// Waits for the oldest job and files its outcome. The list's first job hands its token
-    /// over to `next`, which so never waits for one: a wait while finished jobs still held theirs
-    /// could last until other crates let go of the rest. Any other job gives its token back.
-    fn wait_for_oldest(&mut self) {
-        let done = self.running.remove(0);
-        let (is_next, own) = (done.is_next, done.own);
-        let (outcome, token) = done.wait();
-        if is_next {
-            self.next_outcome = Some(outcome);
-        } else {
-            self.outcomes.push(outcome);
-            if self.outcomes.len() == 1 {
-                if let Some(job) = self.next.take() {
-                    self.running.push(Running::start(job, true, own, token));
-                    return;
+        if own {
+            return Slot { own, token: None };
+        }
+        loop {
+            if self.running.len() < jobs {
+                match &self.job_server {
+                    None => return Slot { own, token: None },
+                    Some(server) => match server.try_acquire() {
+                        Acquired::Token(token) => return Slot { own, token: Some(token) },
+                        Acquired::Failed => return Slot { own, token: None },
+                        Acquired::Busy => {}
+                    },
                 }
             }
+            match self.finished() {
+                Some(slot) => return slot,
+                None => pause(),
+            }
         }
-        if let (Some(server), Some(token)) = (&self.job_server, token) {
+    }
+
+    /// Files the outcome of a job that has finished and returns its slot; `None` while all run.
+    fn finished(&mut self) -> Option<Slot> {
+        for at in 0..self.running.len() {
+            if let Some(outcome) = self.running[at].poll() {
+                let done = self.running.remove(at);
+                self.outcomes[done.index] = outcome;
+                return Some(done.slot);
+            }
+        }
+        None
+    }
+
+    fn give_back(&self, slot: Slot) {
+        if let (Some(server), Some(token)) = (&self.job_server, slot.token) {
             server.release(token);
         }
     }
+}
+
+/// How long to sleep between two looks at the running jobs and the job server: short against a
+/// compile, long enough to cost no measurable CPU.
+fn pause() {
+    std::thread::sleep(std::time::Duration::from_millis(2));
 }
 
 /// The failures among `outcomes`, one line between two; `None` when all succeeded.
@@ -470,41 +485,41 @@ fn failures(outcomes: &[Outcome]) -> Option<String> {
 
 /// One job in flight.
 struct Running {
+    /// The job's place in the list.
+    index: usize,
     name: PathBuf,
     log: PathBuf,
     child: Result<Child, String>,
-    /// The job that follows the list's first.
-    is_next: bool,
-    /// Runs on the script's own token.
-    own: bool,
-    token: Option<u8>,
+    slot: Slot,
 }
 
 impl Running {
-    fn start(mut job: Job, is_next: bool, own: bool, token: Option<u8>) -> Running {
+    fn start(mut job: Job, index: usize, slot: Slot) -> Running {
         job.command.stdin(Stdio::null()).stdout(Stdio::null());
         let child = match fs::File::create(&job.log) {
             Ok(file) => spawn(job.command.stderr(file)),
             Err(error) => Err(format!("cannot write {}: {}", job.log.display(), error)),
         };
-        Running { name: job.name, log: job.log, child, is_next, own, token }
+        Running { index, name: job.name, log: job.log, child, slot }
     }
 
-    /// Waits for the job; returns its diagnostics when it failed, and the token it held.
-    fn wait(self) -> (Outcome, Option<u8>) {
-        let succeeded = match self.child {
-            Ok(mut child) => match child.wait() {
-                Ok(status) => Ok(status.success()),
+    /// The job's outcome once it has finished, with its diagnostics when it failed; `None`
+    /// while it runs.
+    fn poll(&mut self) -> Option<Outcome> {
+        let succeeded = match &mut self.child {
+            Ok(child) => match child.try_wait() {
+                Ok(None) => return None,
+                Ok(Some(status)) => Ok(status.success()),
                 Err(error) => Err(error.to_string()),
             },
-            Err(error) => Err(error),
+            Err(error) => Err(error.clone()),
         };
         let problem = match succeeded {
-            Ok(true) => return (Ok(()), self.token),
+            Ok(true) => return Some(Ok(())),
             Ok(false) => fs::read_to_string(&self.log).unwrap_or_default(),
             Err(error) => error,
         };
-        (Err(format!("{}: {}", self.name.display(), problem)), self.token)
+        Some(Err(format!("{}: {}", self.name.display(), problem)))
     }
 }
 
@@ -525,8 +540,18 @@ fn cannot_run(command: &Command, error: &io::Error) -> String {
 /// meanwhile within `-j` together, instead of adding up to `NUM_JOBS` processes on top of them.
 /// Without one (another system, another kind of server), `NUM_JOBS` alone bounds the compiles.
 struct JobServer {
+    /// The pipe's read end, opened anew without blocking, so that asking for a token never waits.
     read: fs::File,
     write: fs::File,
+}
+
+/// What asking the job server for a token gave.
+enum Acquired {
+    Token(u8),
+    /// Every token is taken for now.
+    Busy,
+    /// The pipe failed; the compile then runs without a token.
+    Failed,
 }
 
 impl JobServer {
@@ -539,17 +564,18 @@ impl JobServer {
         if !same_pipe(&read, &write) {
             return None;
         }
-        let Ok(read) = fs::File::open(&read) else { return None };
+        let read = open_without_blocking(&read)?;
         let Ok(write) = fs::OpenOptions::new().write(true).open(&write) else { return None };
         Some(JobServer { read, write })
     }
 
-    /// Waits for a token; `None` when the pipe fails, and the compile then runs without one.
-    fn acquire(&self) -> Option<u8> {
+    fn try_acquire(&self) -> Acquired {
         let mut token = [0u8];
-        match (&self.read).read_exact(&mut token) {
-            Ok(()) => Some(token[0]),
-            Err(_) => None,
+        match (&self.read).read(&mut token) {
+            Ok(1) => Acquired::Token(token[0]),
+            Err(error) if error.kind() == ErrorKind::WouldBlock => Acquired::Busy,
+            Err(error) if error.kind() == ErrorKind::Interrupted => Acquired::Busy,
+            _ => Acquired::Failed,
         }
     }
 
@@ -557,6 +583,35 @@ impl JobServer {
         // A token that cannot be handed back is lost to this build only; cargo goes on.
         let _ = (&self.write).write_all(&[token]);
     }
+}
+
+/// Opens the pipe at `path` for reading with `O_NONBLOCK`. Its value is 0o4000 on the Linux hosts
+/// listed; elsewhere there is no job server to read, and `NUM_JOBS` alone bounds the compiles.
+#[cfg(unix)]
+fn open_without_blocking(path: &Path) -> Option<fs::File> {
+    use std::os::unix::fs::OpenOptionsExt;
+    let known = cfg!(all(
+        target_os = "linux",
+        any(
+            target_arch = "x86",
+            target_arch = "x86_64",
+            target_arch = "arm",
+            target_arch = "aarch64",
+            target_arch = "riscv64",
+            target_arch = "powerpc64",
+            target_arch = "s390x",
+            target_arch = "loongarch64"
+        )
+    ));
+    if !known {
+        return None;
+    }
+    fs::OpenOptions::new().read(true).custom_flags(0o4000).open(path).ok()
+}
+
+#[cfg(not(unix))]
+fn open_without_blocking(_: &Path) -> Option<fs::File> {
+    None
 }
 
 /// The read and write descriptors of the first `--jobserver-auth=R,W` (or, from older cargo,
