@@ -3,9 +3,6 @@
 #include "model/attr.h"
 #include "format/format_args.h"
 #include "model/diagnostics.h"
-
-#include <iterator>  // std::size
-
 #include "token/text.h"
 
 namespace fw {
@@ -146,7 +143,10 @@ std::string_view format_trait_text(FormatTrait trait) {
         ":: core :: fmt :: LowerHex", ":: core :: fmt :: UpperHex", ":: core :: fmt :: Pointer",
         ":: core :: fmt :: Binary",   ":: core :: fmt :: LowerExp", ":: core :: fmt :: UpperExp",
     };
-    static_assert(std::size(kTexts) == std::size(kFormatTraitNames));
+    // Counted by size rather than with std::size, whose <iterator> costs this file's compile
+    // more than everything else it includes.
+    static_assert(sizeof kTexts / sizeof kTexts[0] ==
+                  sizeof kFormatTraitNames / sizeof kFormatTraitNames[0]);
     return kTexts[static_cast<size_t>(trait)];
 }
 
