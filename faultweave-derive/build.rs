@@ -57,14 +57,15 @@ const BRIDGE_ARGS: &[&str] = &[
     "--cap-lints=allow",
 ];
 /// Sources that only the core's tests, fuzzers and benchmarks use: the full lexer, its source map
-/// and reading answers back with it, and the trees of fragments. The derive gets tokens, not
-/// text, and writes fragments without their trees, so it never calls them, and leaving them out
-/// saves users' builds their compile.
+/// and reading answers back with it, the trees of fragments, and the records' copies. The derive
+/// gets tokens, not text, writes fragments without their trees and moves its records, so it never
+/// calls them, and leaving them out saves users' builds their compile.
 const NOT_IN_DERIVE: &[&str] = &[
     "token/lexer.cpp",
     "token/source_map.cpp",
     "token/fragment_trees.cpp",
     "wire_read_back.cpp",
+    "record_copies.cpp",
 ];
 /// The flags every core compile takes, before the include path and the user's `CXXFLAGS`.
 const CXX_FLAGS: &[&str] = &[

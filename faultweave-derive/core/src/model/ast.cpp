@@ -11,11 +11,11 @@
 
 namespace fw {
 
-FW_DEFINE_SPECIAL_MEMBERS(FieldInput);
-FW_DEFINE_SPECIAL_MEMBERS(VariantInput);
-FW_DEFINE_SPECIAL_MEMBERS(StructInput);
-FW_DEFINE_SPECIAL_MEMBERS(EnumInput);
-FW_DEFINE_SPECIAL_MEMBERS(ErrorInput);
+FW_DEFINE_MOVES(FieldInput);
+FW_DEFINE_MOVES(VariantInput);
+FW_DEFINE_MOVES(StructInput);
+FW_DEFINE_MOVES(EnumInput);
+FW_DEFINE_MOVES(ErrorInput);
 
 void FieldMember::append_to(TokenStream& out) const {
     if (named) {

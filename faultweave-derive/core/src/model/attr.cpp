@@ -8,7 +8,7 @@
 namespace fw {
 
 FW_DEFINE_SPECIAL_MEMBERS(DisplayAttr);
-FW_DEFINE_SPECIAL_MEMBERS(AttrSet);
+FW_DEFINE_MOVES(AttrSet);
 
 namespace {
 

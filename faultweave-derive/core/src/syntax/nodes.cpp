@@ -1,15 +1,16 @@
-// The syntax records' copy, move and destruction, compiled once here rather than in every unit
-// that handles a node; those of types and paths, which nest, are in syntax/type_nodes.cpp.
+// The syntax records' construction, moves and destruction, compiled once here rather than in
+// every unit that handles a node; those of types and paths, which nest, are in
+// syntax/type_nodes.cpp, and the copies, which only the tests make, in record_copies.cpp.
 #include "syntax/nodes.h"
 
 namespace fw {
 
-FW_DEFINE_SPECIAL_MEMBERS(Attribute);
-FW_DEFINE_SPECIAL_MEMBERS(GenericParam);
-FW_DEFINE_SPECIAL_MEMBERS(Generics);
-FW_DEFINE_SPECIAL_MEMBERS(Field);
-FW_DEFINE_SPECIAL_MEMBERS(Fields);
-FW_DEFINE_SPECIAL_MEMBERS(Variant);
-FW_DEFINE_SPECIAL_MEMBERS(ParsedItem);
+FW_DEFINE_MOVES(Attribute);
+FW_DEFINE_MOVES(GenericParam);
+FW_DEFINE_MOVES(Generics);
+FW_DEFINE_MOVES(Field);
+FW_DEFINE_MOVES(Fields);
+FW_DEFINE_MOVES(Variant);
+FW_DEFINE_MOVES(ParsedItem);
 
 }  // namespace fw

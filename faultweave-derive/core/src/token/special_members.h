@@ -1,7 +1,7 @@
 // Out-of-line copy, move and destruction for the big syntax and model records. Their implicit
 // members would be inlined, recursively through the nested vectors, strings and options, into
 // every unit that copies or drops one; declared here and defined once (as the compiler would
-// define them) in the record's own source file, each unit compiles a call instead.
+// define them) in one source file, each unit compiles a call instead.
 #pragma once
 
 #define FW_DECLARE_SPECIAL_MEMBERS(T) \
@@ -12,10 +12,20 @@
     T& operator=(T&&) noexcept;       \
     ~T()
 
-#define FW_DEFINE_SPECIAL_MEMBERS(T)         \
+// The members a record's owner needs to build, move and drop it.
+#define FW_DEFINE_MOVES(T)                   \
     T::T() = default;                        \
-    T::T(const T&) = default;                \
     T::T(T&&) noexcept = default;            \
-    T& T::operator=(const T&) = default;     \
     T& T::operator=(T&&) noexcept = default; \
     T::~T() = default
+
+// Copies. The derive copies none of the big records but the display attribute: the copies of the
+// others live in record_copies.cpp, which only the tests and tools link, so that the derive's
+// build does not compile them and a copy slipping into the derive fails its link.
+#define FW_DEFINE_COPIES(T)   \
+    T::T(const T&) = default; \
+    T& T::operator=(const T&) = default
+
+#define FW_DEFINE_SPECIAL_MEMBERS(T) \
+    FW_DEFINE_MOVES(T);              \
+    FW_DEFINE_COPIES(T)
