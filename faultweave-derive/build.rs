@@ -13,9 +13,9 @@
 //! others on a token of cargo's job server, read from the pipe cargo passes down, or in the slot
 //! of a compile that has finished. The sources are
 //! spread over generated unity files (each `#include`s a share of them), balanced by the measured
-//! cost of each file and of the bridge's compile in `core/unit-costs.txt` (re-measured with
-//! `scripts/measure-core-cost --write`), as many as lower the longest unit's time, never more
-//! than cargo's `NUM_JOBS`.
+//! cost that each file adds beyond its headers, that a unit pays once for them, and of the
+//! bridge's compile, in `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost
+//! --write`), as many as lower the longest unit's time, never more than cargo's `NUM_JOBS`.
 //! Sources that cannot share a translation unit (two files defining the same internal helper)
 //! still build, one file at a time; the CMake build's `faultweave_core_unity` target reports
 //! such clashes.
@@ -721,8 +721,8 @@ fn insert_sorted(paths: &mut Vec<PathBuf>, path: PathBuf) {
     paths.insert(at, path);
 }
 
-/// The measured compile cost of each source (milliseconds), of what every unit pays once, and of
-/// the bridge's compile.
+/// The measured compile cost (milliseconds) that each source adds to a unit beyond its headers,
+/// that every unit pays once for the headers, and of the bridge's compile.
 struct CostTable {
     base: usize,
     bridge: usize,
@@ -758,17 +758,12 @@ impl CostTable {
         table
     }
 
-    /// What a file of `ms` milliseconds adds to a unit beyond the shared part.
-    fn own(&self, ms: usize) -> usize {
-        ms.saturating_sub(self.base).max(ms / 10).max(1)
-    }
-
-    /// What a source adds to a unit beyond the shared part; a source not in the table counts as
-    /// the mean of those that are.
+    /// What a source adds to a unit beyond the shared part, at least 1; a source not in the
+    /// table counts as the mean of those that are.
     fn own_cost(&self, source: &Path) -> usize {
         for (index, path) in self.files.iter().enumerate() {
             if path == source {
-                return self.own(self.ms[index]);
+                return self.ms[index].max(1);
             }
         }
         if self.ms.is_empty() {
@@ -776,7 +771,7 @@ impl CostTable {
         }
         let mut total = 0;
         for &ms in &self.ms {
-            total += self.own(ms);
+            total += ms.max(1);
         }
         total / self.ms.len()
     }
