@@ -11,11 +11,11 @@
 //! `HOST_` prefix), and needs no build dependency: nothing has to be built before it can start.
 //! The compiles run as parallel child processes: one on the script's own job token, each of the
 //! others on a token of cargo's job server, read from the pipe cargo passes down, or in the slot
-//! of a compile that has finished. The sources are
-//! spread over generated unity files (each `#include`s a share of them), balanced by the measured
-//! cost that each file adds beyond its headers, that a unit pays once for them, and of the
-//! bridge's compile, in `core/unit-costs.txt` (re-measured with `scripts/measure-core-cost
-//! --write`), as many as lower the longest unit's time, never more than cargo's `NUM_JOBS`.
+//! of a compile that has finished. The sources are spread over generated unity files (each
+//! `#include`s a share of them), balanced by the measured cost that each file adds beyond its
+//! headers, that a unit pays once for them, and of the bridge's compile, in `core/unit-costs.txt`
+//! (re-measured with `scripts/measure-core-cost --write`), as many as lower the longest unit's
+//! time, never more than cargo's `NUM_JOBS`.
 //! Sources that cannot share a translation unit (two files defining the same internal helper)
 //! still build, one file at a time; the CMake build's `faultweave_core_unity` target reports
 //! such clashes.

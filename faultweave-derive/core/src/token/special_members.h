@@ -21,7 +21,8 @@
 
 // Copies. The derive copies none of the big records but the display attribute: the copies of the
 // others live in record_copies.cpp, which only the tests and tools link, so that the derive's
-// build does not compile them and a copy slipping into the derive fails its link.
+// build does not compile them. A copy slipping into the derive leaves its library an undefined
+// symbol, and the first crate that uses the derive fails to build (the compiler cannot load it).
 #define FW_DEFINE_COPIES(T)   \
     T::T(const T&) = default; \
     T& T::operator=(const T&) = default
